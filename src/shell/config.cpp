@@ -1,0 +1,92 @@
+#include "shell/config.h"
+
+#include "shell/pathresolver.h"
+#include "shell/textcodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orbqz {
+
+static const char kSection[] = "ZEPHO";
+
+Config::Config(const QString &filePath) : m_path(filePath)
+{
+    QFile f(filePath);
+    if (filePath.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return;
+    m_exists = true;
+    parse(decodeUtf8OrWindows1252(f.readAll()));
+}
+
+Config Config::fromText(const QString &text)
+{
+    Config c;
+    c.parse(text);
+    return c;
+}
+
+void Config::parse(const QString &text)
+{
+    QString section;
+    const auto lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toUpper();
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toUpper();
+        QString value = line.mid(eq + 1).trimmed();
+        // As the Windows profile reader does: one pair of surrounding quotes is dropped.
+        if (value.size() >= 2
+            && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+            value = value.mid(1, value.size() - 2);
+        auto &keys = m_sections[section];
+        if (!keys.contains(key)) // the first occurrence wins, as with the Windows profile reader
+            keys.insert(key, value);
+    }
+}
+
+QString Config::value(const QString &key, const QString &fallback) const
+{
+    return value(QLatin1String(kSection), key, fallback);
+}
+
+bool Config::contains(const QString &key) const
+{
+    auto s = m_sections.constFind(QLatin1String(kSection));
+    return s != m_sections.cend() && s->contains(key.toUpper());
+}
+
+QString Config::value(const QString &section, const QString &key, const QString &fallback) const
+{
+    auto s = m_sections.constFind(section.toUpper());
+    if (s == m_sections.cend())
+        return fallback;
+    auto k = s->constFind(key.toUpper());
+    return k == s->cend() ? fallback : *k;
+}
+
+QString Config::locate(const QString &explicitPath)
+{
+    if (!explicitPath.isEmpty())
+        return explicitPath;
+    const QByteArray env = qgetenv("ORBQZ_CONFIG");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (dir.isEmpty())
+        return QString();
+    const QString found = findFileNoCase(dir, QStringLiteral("Zepho.ini"));
+    return found.isEmpty() ? dir + QStringLiteral("/Zepho.ini") : found;
+}
+
+} // namespace orbqz

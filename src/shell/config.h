@@ -1,0 +1,38 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+namespace orbqz {
+
+// The suite's configuration file Zepho.ini. Section and key names are matched without regard to
+// case; values are kept raw (backslashes are path separators here). A missing file or key reads as
+// the key's default. The system never writes the file.
+class Config {
+public:
+    Config() = default;                       // no file: every key takes its default
+    explicit Config(const QString &filePath); // a missing file behaves as an empty one
+
+    // --config FILE, else ORBQZ_CONFIG, else Zepho.ini beside the executable (name in any case).
+    static QString locate(const QString &explicitPath = QString());
+    static Config load(const QString &explicitPath = QString()) { return Config(locate(explicitPath)); }
+
+    QString filePath() const { return m_path; }
+    bool fileExists() const { return m_exists; }
+
+    // A key of section ZEPHO; an absent key gives `fallback`.
+    QString value(const QString &key, const QString &fallback = QString()) const;
+    bool contains(const QString &key) const;
+    // The same for any section.
+    QString value(const QString &section, const QString &key, const QString &fallback) const;
+
+    // Builds a configuration from text, for tests and for the demo writer.
+    static Config fromText(const QString &text);
+
+private:
+    void parse(const QString &text);
+    QString m_path;
+    bool m_exists = false;
+    QHash<QString, QHash<QString, QString>> m_sections; // upper-case section -> upper-case key -> value
+};
+
+} // namespace orbqz
