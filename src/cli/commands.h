@@ -1,0 +1,7 @@
+#pragma once
+#include <QStringList>
+
+// Each subcommand takes the arguments after its name and returns the process exit status:
+// 0 success, 1 failure, 2 refused input.
+int runPathsCommand(const QStringList &args);
+int runPacketCommand(const QStringList &args);

@@ -1,0 +1,469 @@
+#include "shell/database.h"
+
+#include "shell/error.h"
+#include "shell/pathresolver.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QAtomicInt>
+
+#include <ibase.h>
+
+namespace orbqz {
+
+// ---------------------------------------------------------------- settings
+
+ConnectionSettings ConnectionSettings::fromConfig(const Config &config)
+{
+    ConnectionSettings s;
+    const PathResolver resolver(config);
+    const QString file = resolver.resolve(QStringLiteral("B")) + QStringLiteral("ZEPHO")
+                         + config.value(QStringLiteral("Ano")) + QStringLiteral(".FDB");
+    // A server path is the server's business; a local one must be a path this system opens.
+    s.database = resolver.serverMode() ? file : nativePath(file);
+    s.user = config.value(QStringLiteral("DB_Usuario"), s.user);
+    s.password = config.value(QStringLiteral("DB_Senha"));
+    s.charset = config.value(QStringLiteral("DB_Charset"), s.charset);
+    s.role = config.value(QStringLiteral("DB_Role"));
+    const QByteArray envUser = qgetenv("ORBQZ_DB_USER");
+    const QByteArray envPassword = qgetenv("ORBQZ_DB_PASSWORD");
+    if (!envUser.isEmpty())
+        s.user = QString::fromLocal8Bit(envUser);
+    if (!envPassword.isEmpty())
+        s.password = QString::fromLocal8Bit(envPassword);
+    return s;
+}
+
+ConnectionSettings ConnectionSettings::withDatabase(const QString &otherDatabase) const
+{
+    ConnectionSettings s = *this;
+    s.database = otherDatabase;
+    return s;
+}
+
+bool ConnectionSettings::isServer() const
+{
+    // "C:\x" is a drive letter, not a host; a host name is longer than one character.
+    const int colon = database.indexOf(QLatin1Char(':'));
+    return colon > 1;
+}
+
+// ---------------------------------------------------------------- connection
+
+static QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("orbqz-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+Database::Database(ConnectionSettings settings) : m_settings(std::move(settings)), m_connectionName(newConnectionName())
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? connection()
+                                                                : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+    if (!db.isValid())
+        throw DatabaseError(QStringLiteral("Driver do Firebird (QIBASE) não disponível: não foi possível conectar à base %1")
+                                .arg(m_settings.database));
+    db.setDatabaseName(m_settings.database);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_settings.password);
+    QString options = QStringLiteral("ISC_DPB_LC_CTYPE=") + m_settings.charset;
+    if (!m_settings.role.isEmpty())
+        options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + m_settings.role;
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        QString reason = db.lastError().databaseText().trimmed();
+        if (reason.isEmpty())
+            reason = db.lastError().text().trimmed();
+        if (!m_settings.password.isEmpty())
+            reason.replace(m_settings.password, QStringLiteral("****"));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DatabaseError(QStringLiteral("Não foi possível conectar à base de dados %1: %2").arg(m_settings.database, reason));
+    }
+}
+
+void Database::close()
+{
+    m_statements.clear();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = connection();
+        if (m_inTransaction)
+            db.rollback();
+        m_inTransaction = false;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::fail(const QString &what, const QSqlError &error) const
+{
+    QString reason = error.databaseText().trimmed();
+    if (reason.isEmpty())
+        reason = error.text().trimmed();
+    throw DatabaseError(what + QStringLiteral(": ") + reason);
+}
+
+void Database::finishQueries()
+{
+    for (auto &entry : m_statements)
+        entry.second->finish();
+}
+
+void Database::startTransaction()
+{
+    if (m_inTransaction)
+        return;
+    finishQueries();
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        fail(QStringLiteral("Erro ao iniciar a transação"), db.lastError());
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    if (!m_inTransaction)
+        return;
+    finishQueries();
+    QSqlDatabase db = connection();
+    if (!db.commit())
+        fail(QStringLiteral("Erro ao confirmar a transação"), db.lastError());
+    m_inTransaction = false;
+}
+
+void Database::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    finishQueries();
+    QSqlDatabase db = connection();
+    m_inTransaction = false;
+    if (!db.rollback())
+        fail(QStringLiteral("Erro ao desfazer a transação"), db.lastError());
+}
+
+QSqlQuery &Database::prepared(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return *found->second;
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Base de dados não conectada: %1").arg(m_settings.database));
+    auto query = std::make_unique<QSqlQuery>(connection());
+    query->setForwardOnly(true);
+    query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query->prepare(sql))
+        fail(QStringLiteral("Erro ao preparar o comando [%1]").arg(sql.simplified()), query->lastError());
+    ++m_stats.statementsPrepared;
+    return *m_statements.emplace(sql, std::move(query)).first->second;
+}
+
+QSqlQuery &Database::run(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &query = prepared(sql);
+    query.finish();
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec())
+        fail(QStringLiteral("Erro ao executar o comando [%1]").arg(sql.simplified()), query.lastError());
+    ++m_stats.statementsExecuted;
+    return query;
+}
+
+void Database::execute(const QString &sql, const QVariantList &params)
+{
+    run(sql, params).finish();
+}
+
+static FieldKind kindOf(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldKind::Int16;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return FieldKind::Int32;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldKind::Int64;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldKind::Float;
+    case QMetaType::Bool:
+        return FieldKind::Boolean;
+    case QMetaType::QDate:
+        return FieldKind::Date;
+    case QMetaType::QTime:
+        return FieldKind::Time;
+    case QMetaType::QDateTime:
+        return FieldKind::DateTime;
+    case QMetaType::QByteArray:
+        return FieldKind::Blob;
+    default:
+        return FieldKind::String;
+    }
+}
+
+Dataset Database::select(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &query = run(sql, params);
+    const QSqlRecord record = query.record();
+    std::vector<FieldDef> fields;
+    fields.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        FieldDef def = FieldDef::of(f.name(), kindOf(f));
+        if (def.kind == FieldKind::String)
+            def.size = f.length() > 0 ? f.length() : 20;
+        if (def.kind == FieldKind::Blob)
+            def.blobSubtype = QStringLiteral("Binary");
+        fields.push_back(std::move(def));
+    }
+    Dataset result(std::move(fields));
+    const int columns = record.count();
+    qint64 rows = 0;
+    while (query.next()) {
+        std::vector<QVariant> values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            values.push_back(query.value(i));
+        result.appendStoredRow(std::move(values));
+        ++rows;
+    }
+    query.finish();
+    m_stats.rowsFetched += rows;
+    result.first();
+    return result;
+}
+
+double Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &query = run(sql, params);
+    double value = 0;
+    if (query.next()) {
+        ++m_stats.rowsFetched;
+        value = query.value(0).isNull() ? 0.0 : query.value(0).toDouble();
+    }
+    query.finish();
+    return value;
+}
+
+void QueryDataset::open(const QVariantList &params)
+{
+    Dataset result = m_db->select(m_sql, params);
+    static_cast<Dataset &>(*this) = std::move(result);
+    m_open = true;
+}
+
+// ---------------------------------------------------------------- apply updates
+
+static bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+int applyUpdates(Database &db, Dataset &data, const QString &table,
+                 const std::function<void(const QString &serverText)> &onRowError)
+{
+    const auto &fields = data.fields();
+    std::vector<int> keys;
+    std::vector<int> locators; // used to find a row when no key is named
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const FieldDef &f = fields[i];
+        if (f.lookup || f.kind == FieldKind::Nested)
+            continue;
+        if (f.key)
+            keys.push_back(i);
+        if (f.kind != FieldKind::Blob)
+            locators.push_back(i);
+    }
+    const std::vector<int> &where = keys.empty() ? locators : keys;
+
+    // Appends "col = ?" (or "col IS NULL") for the row's original values.
+    auto whereClause = [&](int row, QVariantList &params) {
+        QStringList parts;
+        for (int f : where) {
+            const QVariant original = data.storedOriginalValue(row, f);
+            if (original.isNull()) {
+                parts << fields[f].name + QStringLiteral(" IS NULL");
+            } else {
+                parts << fields[f].name + QStringLiteral(" = ?");
+                params << original;
+            }
+        }
+        return parts.join(QStringLiteral(" AND "));
+    };
+
+    int refused = 0;
+    for (int row = 0; row < data.storedRowCount(); ++row) {
+        const Dataset::RowStatus status = data.storedRowStatus(row);
+        if (status == Dataset::RowStatus::Unmodified)
+            continue;
+        QString sql;
+        QVariantList params;
+        if (status == Dataset::RowStatus::Modified) {
+            QStringList sets;
+            for (int f = 0; f < int(fields.size()); ++f) {
+                const FieldDef &def = fields[f];
+                if (def.lookup || !def.writeBack || def.kind == FieldKind::Nested)
+                    continue;
+                if (sameValue(data.storedValue(row, f), data.storedOriginalValue(row, f)))
+                    continue;
+                sets << def.name + QStringLiteral(" = ?");
+                params << data.storedValue(row, f);
+            }
+            if (sets.isEmpty()) {
+                data.acceptStoredRow(row);
+                continue;
+            }
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), whereClause(row, params));
+        } else if (status == Dataset::RowStatus::Inserted) {
+            QStringList columns, marks;
+            for (int f = 0; f < int(fields.size()); ++f) {
+                const FieldDef &def = fields[f];
+                if (def.lookup || def.kind == FieldKind::Nested || data.storedValue(row, f).isNull())
+                    continue;
+                columns << def.name;
+                marks << QStringLiteral("?");
+                params << data.storedValue(row, f);
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        } else {
+            sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereClause(row, params));
+        }
+        QString failure;
+        try {
+            QSqlQuery &query = db.run(sql, params);
+            if (status != Dataset::RowStatus::Inserted && query.numRowsAffected() == 0)
+                failure = QStringLiteral("Record not found or changed by another user");
+            query.finish();
+        } catch (const DatabaseError &e) {
+            failure = e.text();
+        }
+        if (failure.isEmpty()) {
+            data.acceptStoredRow(row);
+        } else {
+            ++refused;
+            if (onRowError)
+                onRowError(failure);
+        }
+    }
+    return refused;
+}
+
+// ---------------------------------------------------------------- creation and scripts
+
+static QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor)) {
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += QString::fromLocal8Bit(buffer);
+    }
+    return text;
+}
+
+void createDatabase(const ConnectionSettings &settings)
+{
+    auto quoted = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET %4")
+                            .arg(quoted(settings.database), quoted(settings.user),
+                                 quoted(settings.password.isEmpty() ? QStringLiteral("x") : settings.password), settings.charset);
+    const QByteArray statement = sql.toLocal8Bit();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    isc_tr_handle transaction = 0;
+    if (isc_dsql_execute_immediate(status, &handle, &transaction, 0, statement.constData(), 3, nullptr)) {
+        throw DatabaseError(QStringLiteral("Não foi possível criar a base de dados %1: %2").arg(settings.database, statusText(status)));
+    }
+    isc_detach_database(status, &handle);
+}
+
+// Splits a script into statements, honouring quotes, comments and "SET TERM".
+static QStringList splitScript(const QString &script)
+{
+    QStringList statements;
+    QString terminator = QStringLiteral(";");
+    QString current;
+    int i = 0;
+    const int n = script.size();
+    auto flush = [&]() {
+        const QString s = current.trimmed();
+        current.clear();
+        if (s.isEmpty())
+            return;
+        if (s.startsWith(QLatin1String("SET TERM"), Qt::CaseInsensitive)) {
+            terminator = s.mid(8).trimmed().section(QLatin1Char(' '), 0, 0);
+            return;
+        }
+        statements << s;
+    };
+    while (i < n) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = script.indexOf(c, i + 1);
+            const int stop = end < 0 ? n : end + 1;
+            current += script.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
+            const int end = script.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && script.at(i + 1) == QLatin1Char('*')) {
+            const int end = script.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (script.mid(i, terminator.size()) == terminator) {
+            // "SET TERM ^ ;" ends with the old terminator: the new one is read by flush().
+            flush();
+            i += terminator.size();
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    flush();
+    return statements;
+}
+
+void runScript(Database &db, const QString &script)
+{
+    const QStringList statements = splitScript(script);
+    for (const QString &statement : statements) {
+        QSqlQuery query(db.connection());
+        if (!query.exec(statement)) {
+            QString reason = query.lastError().databaseText().trimmed();
+            throw DatabaseError(QStringLiteral("Erro no comando [%1]: %2").arg(statement.left(200).simplified(), reason));
+        }
+    }
+}
+
+} // namespace orbqz

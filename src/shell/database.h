@@ -1,0 +1,116 @@
+#pragma once
+#include "shell/config.h"
+#include "shell/dataset.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace orbqz {
+
+// Where and how to connect. The credentials come from settings (Zepho.ini keys DB_Usuario and
+// DB_Senha, or the environment variables ORBQZ_DB_USER and ORBQZ_DB_PASSWORD, which win), never from code.
+struct ConnectionSettings {
+    QString database; // a file path opens the embedded engine; "host:path" goes to a server
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString charset = QStringLiteral("WIN1252");
+    QString role;
+
+    // The suite's database of the configured year: directory "B" + "ZEPHO" + Ano + ".FDB".
+    static ConnectionSettings fromConfig(const Config &config);
+    // Same credentials and character set, another database.
+    ConnectionSettings withDatabase(const QString &otherDatabase) const;
+    bool isServer() const;
+};
+
+struct DatabaseStats {
+    qint64 statementsExecuted = 0;
+    qint64 statementsPrepared = 0;
+    qint64 rowsFetched = 0;
+};
+
+// One connection to the accounting database, with the explicit transaction that the system shares
+// (started only when none is active), statements prepared once per connection, and query results
+// loaded into Datasets. Errors are DatabaseError with the server's text; the password never appears.
+class Database {
+public:
+    explicit Database(ConnectionSettings settings);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void open();
+    void close();
+    bool isOpen() const;
+    const ConnectionSettings &settings() const { return m_settings; }
+    QSqlDatabase connection() const;
+
+    bool inTransaction() const { return m_inTransaction; }
+    void startTransaction(); // does nothing when one is active
+    void commit();
+    void rollback();
+
+    // A statement without result; outside an explicit transaction it is committed at once.
+    void execute(const QString &sql, const QVariantList &params = {});
+    // Runs a query and loads every row into a new Dataset (fields named and typed after the result).
+    Dataset select(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row as a number; no row or NULL reads 0.
+    double scalar(const QString &sql, const QVariantList &params = {});
+    // The statement prepared for this text, prepared on first use and kept while the connection lives.
+    QSqlQuery &prepared(const QString &sql);
+    // Executes a prepared statement with the values bound in order; throws DatabaseError.
+    QSqlQuery &run(const QString &sql, const QVariantList &params = {});
+
+    const DatabaseStats &stats() const { return m_stats; }
+    void countFetchedRows(qint64 n) { m_stats.rowsFetched += n; }
+
+private:
+    void finishQueries();
+    [[noreturn]] void fail(const QString &what, const QSqlError &error) const;
+    ConnectionSettings m_settings;
+    QString m_connectionName;
+    bool m_inTransaction = false;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    DatabaseStats m_stats;
+};
+
+// A general-purpose query dataset (CdsAux, CdsGeral): close, set the statement, open with bound
+// values, read fields by name. Its rows stay in memory until the next open.
+class QueryDataset : public Dataset {
+public:
+    explicit QueryDataset(Database &db) : m_db(&db) {}
+    void close() { clear(); m_open = false; }
+    void setSql(const QString &sql) { m_sql = sql; }
+    QString sql() const { return m_sql; }
+    void open(const QVariantList &params = {});
+    bool isOpen() const { return m_open; }
+    Database &database() const { return *m_db; }
+
+private:
+    Database *m_db;
+    QString m_sql;
+    bool m_open = false;
+};
+
+// Writes the change log of `data` back to `table`: modified rows are updated (only the changed
+// columns that are written back), inserted rows inserted, deleted rows deleted. A row is located by
+// the dataset's key fields, or by all original values of the fields that are neither lookups nor
+// blobs when it names no key. Each refused row is reported to `onRowError` with the server's text,
+// keeps its edited values and stays pending; accepted rows are merged. Returns the number refused.
+int applyUpdates(Database &db, Dataset &data, const QString &table,
+                 const std::function<void(const QString &serverText)> &onRowError = {});
+
+// Creates an empty database (page size 8192, default character set of the settings) through the
+// client library; the program needs no external tool for it. Throws DatabaseError.
+void createDatabase(const ConnectionSettings &settings);
+// Runs a script of statements separated by ";" (a "SET TERM x ;" line switches the terminator, as
+// the suite's scripts do for procedures), each committed in turn. Throws DatabaseError naming the statement.
+void runScript(Database &db, const QString &script);
+
+} // namespace orbqz
