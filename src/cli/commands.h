@@ -5,3 +5,4 @@
 // 0 success, 1 failure, 2 refused input.
 int runPathsCommand(const QStringList &args);
 int runPacketCommand(const QStringList &args);
+int runImportChartCommand(const QStringList &args);
