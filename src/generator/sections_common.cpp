@@ -1,0 +1,81 @@
+#include "generator/sections_other.h"
+
+#include "shell/database.h"
+#include "shell/dataset.h"
+#include "shell/error.h"
+#include "shell/pathresolver.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orbqz::sections {
+
+Statement &Statement::add(const QString &fragment, QVariantList values)
+{
+    m_text += fragment;
+    m_values += values;
+    return *this;
+}
+
+Statement &Statement::entity(const RunValues &run, const QString &fragment)
+{
+    if (!run.allEntities())
+        add(fragment, {run.entityCode});
+    return *this;
+}
+
+std::vector<double> figures(Database &db, const Statement &statement, int columns)
+{
+    std::vector<double> result(std::size_t(columns), 0.0);
+    QSqlQuery &query = db.run(statement.text(), statement.values());
+    if (query.next()) {
+        db.countFetchedRows(1);
+        for (int i = 0; i < columns; ++i) {
+            const QVariant value = query.value(i);
+            result[std::size_t(i)] = value.isNull() ? 0.0 : value.toDouble();
+        }
+    }
+    query.finish();
+    return result;
+}
+
+double figure(Database &db, const Statement &statement)
+{
+    return figures(db, statement, 1).front();
+}
+
+int monthNumber(const QString &month)
+{
+    bool ok = false;
+    const int number = month.toInt(&ok);
+    if (!ok || number < 1 || number > 12)
+        throw Error(QStringLiteral("Mês inválido: \"%1\"").arg(month));
+    return number;
+}
+
+QString withoutDots(QString code)
+{
+    return code.remove(QLatin1Char('.'));
+}
+
+QString dataFile(const AccountContext &account, const QString &fileName)
+{
+    return findFileNoCase(account.dataDirectory, fileName);
+}
+
+void loadDataFile(const QString &path, const QStringList &fields, Dataset &table)
+{
+    try {
+        table.loadFromFile(path);
+    } catch (const Error &e) {
+        if (e.text().contains(path))
+            throw;
+        throw Error(QStringLiteral("Erro ao ler o arquivo %1: %2").arg(path, e.text()));
+    }
+    for (const QString &field : fields) {
+        if (!table.hasField(field))
+            throw Error(QStringLiteral("O arquivo %1 não tem o campo %2").arg(path, field));
+    }
+}
+
+} // namespace orbqz::sections
