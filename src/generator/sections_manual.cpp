@@ -1,0 +1,203 @@
+// "Obrigações Financeiras ", "Disponibilidades", "Incentivos Fiscais", "Garantias e Contragarantias"
+// and "Meta Fiscal da LDO": figures typed in the manual-entry windows or by other modules, cash
+// balances and tax-incentive expense lines.
+#include "generator/sections_other.h"
+
+#include "shell/database.h"
+#include "shell/dataset.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace orbqz::sections {
+
+// ---------------------------------------------------------------- financial obligations
+
+void financialObligations(AccountContext &account)
+{
+    double amount = 0;
+    const QString path = dataFile(account, QStringLiteral("ORBQZ_Obrig2008.XML"));
+    if (!path.isEmpty()) {
+        Dataset table;
+        loadDataFile(path, {QStringLiteral("Entidade"), QStringLiteral("Tipo"), QStringLiteral("nome"), QStringLiteral("valor")},
+                     table);
+        // For all entities the table is not filtered: the first row of the item in file order counts.
+        if (!account.run.allEntities()) {
+            table.setFilter(QStringLiteral("entidade = '%1' ").arg(account.run.entityCode));
+            table.setFiltered(true);
+        }
+        if (table.locate(QStringLiteral("Tipo"), account.row.contaValue))
+            amount = table.asFloat(QStringLiteral("valor"));
+    }
+    account.addPeriodicidade().addFigure(QStringLiteral("valor_processado"), amount);
+}
+
+// ---------------------------------------------------------------- cash balances
+
+namespace {
+
+// The balance from January to the bimester's second month of the cash-book accounts under each
+// chart line; DISTINCT keeps each different balance once.
+const QString kBalancesHead = QStringLiteral(
+    "select distinct  (SELECT Cast(sum(b.credi) as DOUBLE PRECISION)-   cast(sum(b.debit) as DOUBLE PRECISION) "
+    "from ordcai B   INNER JOIN DESCON ON DESCON.CONTA=B.CONTA   WHERE EXTRACT(MONTH FROM B.DTLAN)<= ?   "
+    "AND EXTRACT(YEAR FROM B.DTLAN) = (SELECT MEXER FROM CADCLI)   ");
+const QString kBalancesUnderLine = QStringLiteral("AND DESCON.BALCO LIKE SUBSTRING(A.BALCO FROM 1 FOR 4)||'%' ");
+const QString kBalancesFundsUnderLine =
+    QStringLiteral("AND DESCON.TIPO = 'FU'   AND DESCON.BALCO LIKE SUBSTRING(A.BALCO FROM 1 FOR 4)||'%' ");
+const QString kBalancesEntity = QStringLiteral(" AND DESCON.EMPRESA = ? ");
+const QString kBalancesTail = QStringLiteral(") as SALDO FROM CONPLA A WHERE SUBSTRING(A.BALCO FROM 4 FOR 1)<>'0' ");
+
+// The chart lines of each item, by the template account's id. "3638" has no parentheses on
+// purpose: its first LIKE binds with the preceding condition, the other two stand alone.
+bool chartCondition(const QString &id, QString &condition)
+{
+    static const QHash<QString, QString> conditions{
+        {QStringLiteral("3633"), QStringLiteral("AND (A.BALCO LIKE '311100%') ")},
+        {QStringLiteral("3635"), QStringLiteral("AND (A.BALCO LIKE '311200%') ")},
+        {QStringLiteral("3637"), QString()}, // accounts of type FU under any chart line
+        {QStringLiteral("3638"),
+         QStringLiteral("AND A.BALCO LIKE '311300%' OR A.BALCO LIKE '312100%' OR A.BALCO LIKE '312200%' ")},
+        {QStringLiteral("3639"), QStringLiteral("AND (A.BALCO LIKE '311400%') ")},
+        {QStringLiteral("3640"), QStringLiteral("AND (A.BALCO LIKE '311500%') ")},
+        {QStringLiteral("3641"), QStringLiteral("AND (A.BALCO = '-1') ")},
+        {QStringLiteral("3642"), QStringLiteral("AND (A.BALCO = '-1') ")},
+    };
+    const auto found = conditions.constFind(id);
+    if (found == conditions.constEnd())
+        return false;
+    condition = found.value();
+    return true;
+}
+
+} // namespace
+
+void cashBalances(AccountContext &account)
+{
+    const QString &id = account.row.contaId;
+    double amount = 0;
+    QString condition;
+    if (chartCondition(id, condition)) {
+        Statement s(kBalancesHead, {monthNumber(account.run.secondMonth)});
+        s.add(id == QStringLiteral("3637") ? kBalancesFundsUnderLine : kBalancesUnderLine);
+        s.entity(account.run, kBalancesEntity);
+        s.add(kBalancesTail + condition);
+        QSqlQuery &query = account.db.run(s.text(), s.values());
+        qint64 rows = 0;
+        while (query.next()) {
+            ++rows;
+            amount += query.value(0).isNull() ? 0.0 : query.value(0).toDouble();
+        }
+        query.finish();
+        account.db.countFetchedRows(rows);
+    }
+    account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
+}
+
+// ---------------------------------------------------------------- tax incentives
+
+void taxIncentives(AccountContext &account)
+{
+    const RunValues &run = account.run;
+    const QString &opcao = account.row.opcaoName;
+    const QString entity = QStringLiteral(" AND B.EMPRESA = ? "); // on DESDIS
+    const QString group = account.row.groupValue();
+    const QString &code = account.row.contaValue;
+    Database &db = account.db;
+
+    if (opcao == QStringLiteral("Incentivos Fiscais - Atualizada e Liquidada")) {
+        for (const QString &month : {run.firstMonth, run.secondMonth}) {
+            // The group, code and entity conditions belong to the join; there is no WHERE.
+            Statement updated(QStringLiteral(
+                "SELECT COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) AS ATUALIZADO FROM DESPESA_NIVEL(?,?) A "
+                "INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND B.GRUPO_ORB = ? AND B.COD_ORB = ? "),
+                {run.monthStart(month), run.monthEnd(month), group, code});
+            updated.entity(run, entity);
+            Statement liquidated(QStringLiteral(
+                "SELECT COALESCE(SUM(A.VADEM),0) AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
+                "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
+                "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0 "
+                "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
+                {monthNumber(month), group, code});
+            liquidated.entity(run, entity);
+            TXMLPeriodicidadeType &p = account.addPeriodicidade();
+            p.addFigure(QStringLiteral("valor_atualizado"), figure(db, updated));
+            p.addFigure(QStringLiteral("valor_liquidado"), figure(db, liquidated));
+        }
+    }
+
+    if (opcao == QStringLiteral("Incetivo Fiscal - Anulado ")) {
+        for (const QString &month : {run.firstMonth, run.secondMonth}) {
+            // Reversed liquidations are negative; the figure is positive, and NULL without any.
+            Statement annulled(QStringLiteral(
+                "SELECT SUM(A.VADEM) * -1  AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
+                "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
+                "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0 "
+                "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
+                {monthNumber(month), group, code});
+            annulled.entity(run, entity);
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), figure(db, annulled));
+        }
+    }
+
+    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais ")) {
+        Statement budget(QStringLiteral(
+            "SELECT COALESCE(SUM(DESORC.DOTAC),0) AS ORCADO FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
+            "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
+            {group, code});
+        budget.entity(run, entity);
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(db, budget));
+    }
+}
+
+// ---------------------------------------------------------------- guarantees
+
+void guarantees(AccountContext &account)
+{
+    const QString path = dataFile(account, QStringLiteral("ORBQZ_Garantia2008.xml"));
+    double amount = 0;
+    if (!path.isEmpty()) {
+        QStringList fields{QStringLiteral("Entidade"), QStringLiteral("Codigo"), QStringLiteral("Descricao")};
+        for (int bimester = 1; bimester <= 6; ++bimester)
+            fields << QStringLiteral("Valor%1").arg(bimester);
+        Dataset table;
+        loadDataFile(path, fields, table);
+        // Filtered for entity 0 as well: the consolidated report has no guarantees of its own.
+        table.setFilter(QStringLiteral("ENTIDADE = %1").arg(account.run.entityCode));
+        table.setFiltered(true);
+        // The bimester's amount is split equally between its two months.
+        if (table.locate(QStringLiteral("Codigo"), account.row.contaValue))
+            amount = table.asFloat(QStringLiteral("VALOR") + account.run.bimesterDigit) / 2;
+    }
+    for (int month = 0; month < 2; ++month)
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
+}
+
+// ---------------------------------------------------------------- fiscal targets
+
+void fiscalTargets(AccountContext &account)
+{
+    double nominal = 0;
+    double primary = 0;
+    const QString path = dataFile(account, QStringLiteral("LDOCOMPARA.XML"));
+    if (!path.isEmpty()) {
+        Dataset table;
+        loadDataFile(path,
+                     {QStringLiteral("COD"), QStringLiteral("ESP"), QStringLiteral("VANO1"), QStringLiteral("VANO2"),
+                      QStringLiteral("VPER1"), QStringLiteral("VANO3"), QStringLiteral("VPER2"), QStringLiteral("VANO4"),
+                      QStringLiteral("VPER3"), QStringLiteral("VANO5"), QStringLiteral("VPER4"), QStringLiteral("VANO6"),
+                      QStringLiteral("VPER5"), QStringLiteral("ANO"), QStringLiteral("SQL"), QStringLiteral("TOT")},
+                     table);
+        // A code missing from the file contributes nothing.
+        auto target = [&table](int code) {
+            return table.locate(QStringLiteral("COD"), code) ? table.asFloat(QStringLiteral("VANO4")) : 0.0;
+        };
+        nominal = target(5) + target(13);
+        primary = target(6) + target(14);
+    }
+    TXMLPeriodicidadeType &p = account.addPeriodicidade();
+    p.addFigure(QStringLiteral("valor_nominal"), nominal);
+    p.addFigure(QStringLiteral("valor_primario"), primary);
+}
+
+} // namespace orbqz::sections
