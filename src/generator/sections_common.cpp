@@ -5,6 +5,7 @@
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -24,18 +25,36 @@ Statement &Statement::entity(const RunValues &run, const QString &fragment)
     return *this;
 }
 
+void forEachRow(Database &db, const Statement &statement, const std::function<void(const QSqlQuery &)> &onRow)
+{
+    QSqlQuery &query = db.run(statement.text(), statement.values());
+    qint64 rows = 0;
+    while (query.next()) {
+        ++rows;
+        onRow(query);
+    }
+    const QSqlError error = query.lastError();
+    query.finish();
+    db.countFetchedRows(rows);
+    if (error.isValid()) {
+        const QString reason = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
+        throw DatabaseError(QStringLiteral("Erro ao executar o comando [%1]: %2").arg(statement.text().simplified(), reason));
+    }
+}
+
 std::vector<double> figures(Database &db, const Statement &statement, int columns)
 {
     std::vector<double> result(std::size_t(columns), 0.0);
-    QSqlQuery &query = db.run(statement.text(), statement.values());
-    if (query.next()) {
-        db.countFetchedRows(1);
+    bool first = true;
+    forEachRow(db, statement, [&](const QSqlQuery &query) {
+        if (!first)
+            return;
+        first = false;
         for (int i = 0; i < columns; ++i) {
             const QVariant value = query.value(i);
             result[std::size_t(i)] = value.isNull() ? 0.0 : value.toDouble();
         }
-    }
-    query.finish();
+    });
     return result;
 }
 

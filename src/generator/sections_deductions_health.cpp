@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace orbqz::sections {
 
 namespace {
@@ -56,14 +58,15 @@ void actuarialProjection(AccountContext &account)
     double previousBalance = 0; // S
     int entityTipo = 0;
     if (!run.allEntities()) {
-        QSqlQuery &query = account.db.run(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ?"), {run.entityCode});
-        if (query.next()) {
-            account.db.countFetchedRows(1);
+        const Statement lookup(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ?"), {run.entityCode});
+        bool first = true;
+        forEachRow(account.db, lookup, [&](const QSqlQuery &entity) {
+            if (!std::exchange(first, false))
+                return;
             bool ok = false;
-            const int tipo = query.value(0).toString().trimmed().toInt(&ok);
+            const int tipo = entity.value(0).toString().trimmed().toInt(&ok);
             entityTipo = ok ? tipo : 0;
-        }
-        query.finish();
+        });
     }
     account.checkpoint();
 

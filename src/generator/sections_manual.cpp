@@ -82,14 +82,9 @@ void cashBalances(AccountContext &account)
         s.add(id == QStringLiteral("3637") ? kBalancesFundsUnderLine : kBalancesUnderLine);
         s.entity(account.run, kBalancesEntity);
         s.add(kBalancesTail + condition);
-        QSqlQuery &query = account.db.run(s.text(), s.values());
-        qint64 rows = 0;
-        while (query.next()) {
-            ++rows;
-            amount += query.value(0).isNull() ? 0.0 : query.value(0).toDouble();
-        }
-        query.finish();
-        account.db.countFetchedRows(rows);
+        forEachRow(account.db, s, [&amount](const QSqlQuery &line) {
+            amount += line.value(0).isNull() ? 0.0 : line.value(0).toDouble();
+        });
     }
     account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
 }

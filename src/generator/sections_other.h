@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <initializer_list>
+#include <functional>
 #include <vector>
+
+class QSqlQuery;
 
 namespace orbqz {
 
@@ -35,6 +37,9 @@ private:
     QVariantList m_values;
 };
 
+// Runs the statement and hands each row to `onRow`. A row that fails to come (the server refuses
+// it, a value does not fit) is a DatabaseError, never an early end of the rows.
+void forEachRow(Database &db, const Statement &statement, const std::function<void(const QSqlQuery &)> &onRow);
 // The first column of the first row as a number; no row or NULL reads 0.
 double figure(Database &db, const Statement &statement);
 // The first `columns` columns of the first row; no row or NULL reads 0.

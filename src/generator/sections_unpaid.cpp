@@ -80,18 +80,13 @@ void payments(AccountContext &account, const Codes &codes)
         groups.add(kGroupBy);
         double processed = 0;
         double notProcessed = 0;
-        QSqlQuery &query = account.db.run(groups.text(), groups.values());
-        qint64 rows = 0;
-        while (query.next()) {
-            ++rows;
-            const double paid = query.value(2).toDouble();
-            if (query.value(3).toInt() == 1)
+        forEachRow(account.db, groups, [&](const QSqlQuery &group) {
+            const double paid = group.value(2).toDouble();
+            if (group.value(3).toInt() == 1)
                 processed += paid;
-            if (query.value(4).toInt() == 1)
+            if (group.value(4).toInt() == 1)
                 notProcessed += paid;
-        }
-        query.finish();
-        account.db.countFetchedRows(rows);
+        });
 
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_processado"), processed);
