@@ -1,0 +1,136 @@
+// "Programação Financeira" and "De Caráter Continuado Derivada das PPP", two options of "Despesas".
+#include "generator/sections_budget.h"
+
+#include "shell/dataset.h"
+#include "shell/error.h"
+#include "shell/pathresolver.h"
+
+#include <QLocale>
+
+namespace orbqz::sections {
+
+namespace {
+
+const QString kEntities = QStringLiteral("SELECT * FROM TABEMPRESA");
+const QString kEntitiesOne = QStringLiteral(" where empresa = ?");
+const QString kEntitiesOrder = QStringLiteral(" ORDER BY EMPRESA ASCENDING");
+
+// One row per programming code reached through the entity's budget lines (same PODER and ORGAO)
+// with the year's programmed amounts per month; the DISTINCT drops the repetitions of the join.
+const QString kProgramming = QStringLiteral(
+    "SELECT DISTINCT B.EMPRESA, C.NOME, C.ADM, "
+    "(SELECT SUM(Z.VJANEIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JANEIRO, "
+    "(SELECT SUM(Z.VFEVEREIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS FEVEREIRO, "
+    "(SELECT SUM(Z.VMARCO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS MARCO, "
+    "(SELECT SUM(Z.VABRIL) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS ABRIL, "
+    "(SELECT SUM(Z.VMAIO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS MAIO, "
+    "(SELECT SUM(Z.VJUNHO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JUNHO, "
+    "(SELECT SUM(Z.VJULHO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JULHO, "
+    "(SELECT SUM(Z.VAGOSTO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS AGOSTO, "
+    "(SELECT SUM(Z.VSETEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS SETEMBRO, "
+    "(SELECT SUM(Z.VOUTUBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS OUTUBRO, "
+    "(SELECT SUM(Z.VNOVEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS NOVEMBRO, "
+    "(SELECT SUM(Z.VDEZEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS DEZEMBRO "
+    "FROM CRODES A INNER JOIN DESDIS B ON B.PODER = A.PODER AND B.ORGAO = A.ORGAO "
+    "INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA WHERE B.EMPRESA = ?");
+
+const QStringList kMonthColumns = {
+    QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARCO"), QStringLiteral("ABRIL"),
+    QStringLiteral("MAIO"),    QStringLiteral("JUNHO"),     QStringLiteral("JULHO"), QStringLiteral("AGOSTO"),
+    QStringLiteral("SETEMBRO"), QStringLiteral("OUTUBRO"),  QStringLiteral("NOVEMBRO"), QStringLiteral("DEZEMBRO")};
+
+// The PPP figures as the generator reads them, and the file the PPP entry window writes.
+const QString kPppFiguresFile = QStringLiteral("ORBQZ_PPP2008.FDB");
+const QString kPppEntryFile = QStringLiteral("ORBQZ_PPP2008.xml");
+
+const char *const kPppFigureNames[11] = {
+    "valor_exercicioanterior", "valor_exercicioatual", "valor_exercicio01", "valor_exercicio02",
+    "valor_exercicio03",       "valor_exercicio04",    "valor_exercicio05", "valor_exercicio06",
+    "valor_exercicio07",       "valor_exercicio08",    "valor_exercicio09"};
+
+} // namespace
+
+// The whole year, whatever the bimester: one periodicidade per entity in ascending code. With entity 0
+// the tipo and conta values end as the last entity's.
+void financialProgramming(AccountContext &account)
+{
+    Statement list(kEntities);
+    list.entity(account.run, kEntitiesOne);
+    list.add(kEntitiesOrder);
+    const std::vector<QVariantList> entities =
+        listRows(account.db, list, {QStringLiteral("EMPRESA"), QStringLiteral("NOME"), QStringLiteral("ADM")});
+    for (const QVariantList &entity : entities) {
+        double totals[12] = {};
+        const std::vector<QVariantList> rows = listRows(account.db, Statement(kProgramming, {entity.at(0)}), kMonthColumns);
+        for (const QVariantList &row : rows) {
+            for (int m = 0; m < 12; ++m)
+                totals[m] += row.at(m).isNull() ? 0.0 : row.at(m).toDouble();
+        }
+        account.tipo->value = entity.at(2).toString();
+        account.conta->value = entity.at(1).toString();
+        TXMLPeriodicidadeType &p = account.addPeriodicidade();
+        for (int m = 0; m < 12; ++m)
+            p.addFigure(QStringLiteral("valor_mes%1").arg(m + 1), totals[m]);
+    }
+}
+
+double pppNumber(const QString &text, int entity, const QString &field)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = 0;
+    if (!trimmed.isEmpty()) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        value = locale.toDouble(trimmed, &ok);
+        if (!ok) {
+            QLocale dot = QLocale::c();
+            dot.setNumberOptions(QLocale::RejectGroupSeparator);
+            value = dot.toDouble(trimmed, &ok);
+        }
+    }
+    if (!ok)
+        throw Error(QStringLiteral("PPP: o campo %1 da entidade %2 não é um número (\"%3\")").arg(field).arg(entity).arg(text));
+    return value;
+}
+
+// Eleven yearly figures of one record: the chosen entity's, or with entity 0 the file's first record.
+// Without a file they are zeros.
+void pppExpenses(AccountContext &account)
+{
+    const RunValues &run = account.run;
+    double values[11] = {};
+    account.conta->value = QStringLiteral("De Caráter Continuado Derivada das PPP");
+    QString path = dataFile(account, kPppFiguresFile);
+    // The figures typed in the PPP entry window are in the entry file; without the figures file
+    // that is where they are found.
+    if (path.isEmpty())
+        path = dataFile(account, kPppEntryFile);
+    if (!path.isEmpty()) {
+        QStringList fields = {QStringLiteral("ENTIDADE")};
+        for (int i = 1; i <= 11; ++i)
+            fields << QStringLiteral("ANO%1").arg(i);
+        Dataset table;
+        loadDataFile(path, fields, table);
+        if (!run.allEntities()) {
+            table.setFilter(QStringLiteral("ENTIDADE = %1").arg(run.entityCode));
+            table.setFiltered(true);
+        }
+        table.first();
+        const int entity = table.isEmpty() ? run.entityCode : int(table.asInt(QStringLiteral("ENTIDADE")));
+        for (int i = 0; i < 11; ++i) {
+            const QString field = fields.at(i + 1);
+            const QString text = table.isEmpty() ? QString() : table.asString(field);
+            try {
+                values[i] = pppNumber(text, entity, field);
+            } catch (const Error &e) {
+                throw Error(e.text() + QStringLiteral(" no arquivo ") + path);
+            }
+        }
+    }
+    TXMLPeriodicidadeType &p = account.addPeriodicidade();
+    for (int i = 0; i < 11; ++i)
+        p.addFigure(QString::fromLatin1(kPppFigureNames[i]), values[i]);
+}
+
+} // namespace orbqz::sections
