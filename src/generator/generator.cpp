@@ -1,0 +1,125 @@
+#include "generator/generator.h"
+
+#include "generator/section.h"
+#include "generator/walker.h"
+#include "shell/config.h"
+#include "shell/database.h"
+#include "shell/dataset.h"
+#include "shell/error.h"
+#include "shell/messages.h"
+#include "shell/pathresolver.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace orbqz {
+
+QString courtWebHost(const Config &config)
+{
+    const QString host = config.value(QStringLiteral("Host_ORBQZ")).trimmed();
+    return host.isEmpty() ? QStringLiteral("www.orbqz.gov.br") : host;
+}
+
+QString courtNamespaceUri(const Config &config)
+{
+    return QStringLiteral("http://") + courtWebHost(config) + QStringLiteral("/balanxaSchema");
+}
+
+QString cancelledMessage()
+{
+    return QStringLiteral("Geração do XML Cancelada!!!");
+}
+
+namespace {
+
+QString directoryWithSlash(const QString &path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+// The output file in the folder; an older file of the same name in another case is the one replaced.
+QString outputPath(const QString &folder)
+{
+    const QString existing = findFileNoCase(folder, QString::fromLatin1(kOutputFileName));
+    return existing.isEmpty() ? directoryWithSlash(folder) + QString::fromLatin1(kOutputFileName) : existing;
+}
+
+void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+}
+
+Dataset loadTemplate(const PathResolver &paths)
+{
+    const QString directory = nativePath(paths.resolve(QStringLiteral("TD")));
+    const QString path = findFileNoCase(directory, QString::fromLatin1(kTemplateFileName));
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Modelo de contas do ORB/QZ %1 não encontrado em %2")
+                        .arg(QString::fromLatin1(kTemplateFileName), directory));
+    Dataset root;
+    try {
+        root.loadFromFile(path);
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("Modelo de contas do ORB/QZ ilegível: ") + e.text());
+    }
+    return root;
+}
+
+} // namespace
+
+Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
+                      ProgressObserver &progress, CancelFlag &cancel)
+{
+    Outcome outcome;
+    try {
+        Dataset root = loadTemplate(paths);
+        TemplateWalker walker({db, run, progress, cancel,
+                               directoryWithSlash(nativePath(paths.resolve(QStringLiteral("D")))),
+                               courtNamespaceUri(paths.config()), QString::fromLatin1(kTemplateFileName)});
+        TXMLSistemaType document;
+        walker.walk(root, document);
+        const QByteArray bytes = serializeDocument(document);
+        // A cancel confirmed while the last account was computed still wins: nothing is written.
+        if (takeCancelRequest(cancel)) {
+            outcome.kind = Outcome::Kind::Cancelled;
+            return outcome;
+        }
+        if (!QDir(request.outputFolder).exists())
+            throw Error(QStringLiteral("Local onde o Arquivo será gerado Inexistente: %1").arg(request.outputFolder));
+        const QString path = outputPath(request.outputFolder);
+        writeWhole(path, bytes);
+        outcome.kind = Outcome::Kind::Completed;
+        outcome.filePath = path;
+    } catch (const RunCancelled &) {
+        outcome.kind = Outcome::Kind::Cancelled;
+    } catch (const Error &e) {
+        outcome.kind = Outcome::Kind::Failed;
+        outcome.message = QStringLiteral("ERRO: ") + e.text();
+    } catch (const std::exception &e) {
+        outcome.kind = Outcome::Kind::Failed;
+        outcome.message = QStringLiteral("ERRO: ") + QString::fromLocal8Bit(e.what());
+    }
+    return outcome;
+}
+
+void reportOutcome(const Outcome &outcome, Messages &messages)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::Completed:
+        messages.show(QStringLiteral("OK"), MessageIcon::Information, QStringLiteral("Arquivo XML Gerado com Sucesso!!!"));
+        messages.show(QStringLiteral("OK"), MessageIcon::Information,
+                      QStringLiteral("Antes da importação efetue a conferência das informações!!!"));
+        break;
+    case Outcome::Kind::Failed:
+        messages.show(QStringLiteral("Atenção"), MessageIcon::Error, outcome.message);
+        break;
+    case Outcome::Kind::Cancelled:
+        break;
+    }
+}
+
+} // namespace orbqz
