@@ -21,6 +21,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("paths"), {"paths [CODE...]            prints the resolved directories", runPathsCommand}},
         {QStringLiteral("packet"), {"packet dump FILE           prints a data packet's fields and rows", runPacketCommand}},
         {QStringLiteral("import-chart"), {"import-chart [--yes]       chart version check and import", runImportChartCommand}},
+        {QStringLiteral("generate"), {"generate --entity N --bimester B --out DIR [--stats]   generates balanxacontas.xml", runGenerateCommand}},
     };
     return table;
 }

@@ -1,0 +1,200 @@
+// orbqz-cli generate: the court's file, headless.
+#include "cli/cliutil.h"
+#include "cli/commands.h"
+#include "generator/generator.h"
+#include "shell/database.h"
+#include "shell/error.h"
+#include "shell/messages.h"
+#include "shell/pathresolver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace orbqz;
+using namespace orbqz::cli;
+
+namespace {
+
+CancelFlag g_cancel{false};
+
+// Ctrl-C asks the run to stop at its next checkpoint, as the window's "Cancelar" does.
+extern "C" void requestCancel(int)
+{
+    g_cancel.store(true);
+}
+
+// One line on stderr that the run keeps rewriting, at most ten times a second.
+class TerminalProgress : public ProgressObserver {
+public:
+    void setLabel(int level, const QString &text) override
+    {
+        if (valid(level))
+            m_label[level] = text;
+        draw();
+    }
+    void setRange(int level, int maximum) override
+    {
+        if (valid(level))
+            m_total[level] = maximum;
+    }
+    void setValue(int level, int value) override
+    {
+        if (valid(level))
+            m_done[level] = value;
+    }
+    void advance(int level) override
+    {
+        if (valid(level))
+            ++m_done[level];
+        draw();
+    }
+    void finish()
+    {
+        if (m_drawn) {
+            std::fprintf(stderr, "\r\033[K");
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    static bool valid(int level) { return level >= 1 && level <= 4; }
+    void draw()
+    {
+        if (m_clock.isValid() && m_clock.elapsed() < 100)
+            return;
+        m_clock.start();
+        QString line = QStringLiteral("[%1/%2] %3 > %4 > %5")
+                           .arg(qMin(m_done[1] + 1, qMax(m_total[1], 1)))
+                           .arg(m_total[1])
+                           .arg(m_label[1], m_label[2], m_label[4]);
+        if (line.size() > 110)
+            line = line.left(107) + QStringLiteral("...");
+        std::fprintf(stderr, "\r\033[K%s", qUtf8Printable(line));
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+    QString m_label[5];
+    int m_total[5] = {};
+    int m_done[5] = {};
+    QElapsedTimer m_clock;
+    bool m_drawn = false;
+};
+
+void printStats(const Database &db, qint64 wallMs)
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const DatabaseStats &s = db.stats();
+    out(QStringLiteral("comandos executados: %1").arg(s.statementsExecuted));
+    out(QStringLiteral("comandos preparados: %1").arg(s.statementsPrepared));
+    out(QStringLiteral("linhas lidas: %1").arg(s.rowsFetched));
+    out(QStringLiteral("tempo: %1 s").arg(double(wallMs) / 1000.0, 0, 'f', 2));
+    out(QStringLiteral("memória máxima: %1 MB").arg(double(usage.ru_maxrss) / 1024.0, 0, 'f', 1));
+}
+
+bool parseInt(const std::optional<QString> &text, int &value)
+{
+    if (!text)
+        return false;
+    bool ok = false;
+    value = text->trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+int runGenerateCommand(const QStringList &args)
+{
+    const Options options(args,
+                          {QStringLiteral("--config"), QStringLiteral("--entity"), QStringLiteral("--bimester"),
+                           QStringLiteral("--out")},
+                          {QStringLiteral("--help"), QStringLiteral("--stats")});
+    if (options.flag(QStringLiteral("--help"))) {
+        out(QStringLiteral(
+            "uso: orbqz-cli generate --entity N --bimester B --out PASTA [--stats] [--config FILE]\n"
+            "Gera balanxacontas.xml na PASTA para a entidade N (0: todas) e o bimestre B (1 a 6).\n"
+            "Antes verifica a classificação (Empenhos de Restos à Pagar, Fichas da Saúde e da Educação).\n"
+            "--stats mostra no fim os comandos executados e preparados, as linhas lidas, o tempo e a memória máxima.\n"
+            "Ctrl-C cancela a geração (um arquivo anterior fica como estava).\n"
+            "Saída: 0 arquivo gerado; 1 falha ou cancelamento; 2 entrada recusada (opção, entidade, pasta,\n"
+            "registros sem classificação)."));
+        return Ok;
+    }
+    if (!options.ok()) {
+        say(options.error());
+        return Refused;
+    }
+    GenerationRequest request;
+    int bimester = 0;
+    if (!parseInt(options.value(QStringLiteral("--entity")), request.entityCode) || request.entityCode < 0) {
+        say(QStringLiteral("informe a entidade: --entity N (um número; 0 para todas)"));
+        return Refused;
+    }
+    if (!parseInt(options.value(QStringLiteral("--bimester")), bimester) || bimester < 1 || bimester > 6) {
+        say(QStringLiteral("informe o bimestre: --bimester B (de 1 a 6)"));
+        return Refused;
+    }
+    request.bimesterIndex = bimester - 1;
+    const std::optional<QString> folder = options.value(QStringLiteral("--out"));
+    if (!folder || folder->isEmpty()) {
+        say(QStringLiteral("informe a pasta onde o arquivo será gerado: --out PASTA"));
+        return Refused;
+    }
+    request.outputFolder = QDir(*folder).absolutePath();
+
+    const QString configPath = Config::locate(options.value(QStringLiteral("--config")).value_or(QString()));
+    const Config config(configPath);
+    if (!config.fileExists())
+        say(QStringLiteral("aviso: arquivo de configuração não encontrado (%1); valores padrão em uso").arg(configPath));
+
+    QElapsedTimer wall;
+    wall.start();
+    StderrMessages messages;
+    const PathResolver paths(config);
+    Database db(ConnectionSettings::fromConfig(config));
+    Outcome outcome;
+    try {
+        db.open();
+        if (request.entityCode != 0
+            && db.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?"), {request.entityCode}) == 0) {
+            say(QStringLiteral("a entidade %1 não existe em TABEMPRESA").arg(request.entityCode));
+            return Refused;
+        }
+        g_cancel.store(false);
+        const PreRunResult pre = checkBeforeRun(db, paths, request, messages);
+        if (pre.status == PreRunResult::Status::Unclassified) {
+            say(QStringLiteral("%1 registro(s) sem classificação (%2): %3%4")
+                    .arg(pre.offenders.count)
+                    .arg(pre.offenders.keyColumn, pre.offenders.firstKeys.join(QStringLiteral(", ")),
+                         pre.offenders.count > pre.offenders.firstKeys.size() ? QStringLiteral(", ...") : QString()));
+        }
+        if (pre.status != PreRunResult::Status::Ready)
+            return Refused;
+
+        std::signal(SIGINT, requestCancel);
+        TerminalProgress terminal;
+        ProgressObserver silent;
+        const bool onTerminal = isatty(fileno(stderr));
+        outcome = buildDocument(db, paths, request, pre.run, onTerminal ? static_cast<ProgressObserver &>(terminal) : silent,
+                                g_cancel);
+        std::signal(SIGINT, SIG_DFL);
+        terminal.finish();
+    } catch (const Error &e) {
+        say(e.text());
+        return Failure;
+    }
+
+    reportOutcome(outcome, messages);
+    if (outcome.kind == Outcome::Kind::Cancelled)
+        messages.show(QStringLiteral("Atenção"), MessageIcon::Warning, cancelledMessage());
+    if (outcome.kind == Outcome::Kind::Completed)
+        out(QStringLiteral("Arquivo gerado: %1").arg(QDir::toNativeSeparators(outcome.filePath)));
+    if (options.flag(QStringLiteral("--stats")))
+        printStats(db, wall.elapsed());
+    return outcome.kind == Outcome::Kind::Completed ? Ok : Failure;
+}
