@@ -255,8 +255,12 @@ Dataset Database::select(const QString &sql, const QVariantList &params)
         result.appendStoredRow(std::move(values));
         ++rows;
     }
+    // A row that fails to come ends next() like the last row does: only the error tells them apart.
+    const QSqlError fetchError = query.lastError();
     query.finish();
     m_stats.rowsFetched += rows;
+    if (fetchError.isValid())
+        fail(QStringLiteral("Erro ao ler o resultado do comando [%1]").arg(sql.simplified()), fetchError);
     result.first();
     return result;
 }
@@ -269,7 +273,10 @@ double Database::scalar(const QString &sql, const QVariantList &params)
         ++m_stats.rowsFetched;
         value = query.value(0).isNull() ? 0.0 : query.value(0).toDouble();
     }
+    const QSqlError fetchError = query.lastError();
     query.finish();
+    if (fetchError.isValid())
+        fail(QStringLiteral("Erro ao ler o resultado do comando [%1]").arg(sql.simplified()), fetchError);
     return value;
 }
 
