@@ -123,6 +123,9 @@ public:
     QVariant originalValue(const QString &name) const;
 
     // --- filter (client dataset expression syntax; see FilterExpression)
+    // The expression limits the rows only while filtered() is on (off at first). Changing either
+    // posts a pending edit and moves to the first row. A field the filter names must exist once the
+    // table has fields; a table whose new fields lack it switches filtering off and throws.
     void setFilter(const QString &expression); // throws Error for a malformed expression
     QString filter() const;
     void setFiltered(bool on);
@@ -146,14 +149,22 @@ public:
     QVariant storedValue(int row, int field) const;
     QVariant storedOriginalValue(int row, int field) const;
     RowStatus storedRowStatus(int row) const;
+    // True for a deleted row, pending or accepted: it is no longer part of the table's content.
+    bool storedRowRemoved(int row) const;
     const Dataset *storedNested(int row, int field) const;
     Dataset &storedNestedForWrite(int row, int field);
     // Appends a row directly (readers, query loaders): no insert refusal, no change log entry.
     int appendStoredRow(std::vector<QVariant> values);
     void setStoredValue(int row, int field, const QVariant &value); // no change-log entry
-    // After apply-updates: the row's change is accepted (merged) or kept pending.
+    // After apply-updates: the row's change is accepted (merged) or kept pending. An accepted
+    // deletion stays in storage (status Unmodified, storedRowRemoved() true, never visible) until the
+    // next navigation or edit, so that a caller may walk the stored rows forward while accepting them.
     void acceptStoredRow(int row);
     int currentStoredRow() const; // -1 when empty
+    // Takes the rows (and, unless the fields are fixed, the fields) of `loaded`, which must have this
+    // table's fields when they are fixed; keeps filter, order and settings; moves to the first row.
+    // Readers build a table aside and swap it in, so that a failed read changes nothing.
+    void replaceContent(Dataset &&loaded);
 
     // --- data packet files (the on-disk form of every local table)
     void loadFromFile(const QString &path); // throws Error naming the file and what is wrong
