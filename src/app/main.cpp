@@ -1,0 +1,49 @@
+// The desktop program: the data module, the main window and the loop.
+#include "shell/config.h"
+#include "shell/datamodule.h"
+#include "shell/ui/UPrincipalXMLQZ.h"
+#include "shell/ui/look.h"
+#include "shell/ui/messageboxes.h"
+#include "shell/ui/packageinfo.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+using namespace orbqz;
+
+// "--config FILE" anywhere on the command line; else ORBQZ_CONFIG, else Zepho.ini beside the program.
+static QString configArgument(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--config"));
+    return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ORB/QZ (XML)"));
+    QApplication::setApplicationVersion(ui::TFrmPrincipalXMLQZ::fileVersion());
+    QApplication::setWindowIcon(QIcon(ui::artwork::appIcon()));
+
+    // The standard dialogs (folder choice) speak the users' language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    ui::applyLook(app);
+
+    if (ui::wantsPackageInfo(app.arguments())) {
+        ui::TFrmPackageInfo info;
+        info.exec();
+    }
+
+    TDM dm(Config::load(configArgument(app.arguments())));
+    ui::MessageBoxMessages messages;
+    ui::TFrmPrincipalXMLQZ window(dm, messages);
+    messages.setParent(&window);
+    QObject::connect(&window, &ui::TFrmPrincipalXMLQZ::applicationEndRequested, &app,
+                     [](int exitCode) { QApplication::exit(exitCode); }, Qt::QueuedConnection);
+    window.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,544 @@
+#include "generator/ui/GeraXML.h"
+
+#include "generator/generator.h"
+#include "shell/database.h"
+#include "shell/datamodule.h"
+#include "shell/error.h"
+#include "shell/pathresolver.h"
+#include "shell/ui/UPrincipalXMLQZ.h"
+#include "shell/ui/look.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWaitCondition>
+
+namespace orbqz::ui {
+
+// The run's side on the worker thread: progress goes out as queued signals; while the window asks
+// the cancel question the run holds at its next event point, as it would if it shared the thread.
+class GenerationWorker : public QObject, public ProgressObserver {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void setLabel(int level, const QString &text) override { emit labelChanged(level, text); }
+    void setRange(int level, int maximum) override { emit rangeChanged(level, maximum); }
+    void setValue(int level, int value) override { emit valueChanged(level, value); }
+    void advance(int level) override { emit advanced(level); }
+    void breathe() override
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_paused)
+            m_resumed.wait(&m_mutex);
+    }
+
+    void pause()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_paused = true;
+    }
+    void resume()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_paused = false;
+        m_resumed.wakeAll();
+    }
+
+signals:
+    void labelChanged(int level, const QString &text);
+    void rangeChanged(int level, int maximum);
+    void valueChanged(int level, int value);
+    void advanced(int level);
+    void finished(int outcome, const QString &errorText);
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_resumed;
+    bool m_paused = false;
+};
+
+namespace {
+
+const QStringList kBimesters = {QStringLiteral("1º BIMESTRE"), QStringLiteral("2º BIMESTRE"),
+                                QStringLiteral("3º BIMESTRE"), QStringLiteral("4º BIMESTRE"),
+                                QStringLiteral("5º BIMESTRE"), QStringLiteral("6º BIMESTRE")};
+
+QString defaultChooser(QWidget *parent, const QString &current)
+{
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Selecione onde o Arquivo será Gerado"), current,
+                                             QFileDialog::ShowDirsOnly);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(tahoma(12, true));
+    label->setStyleSheet(QStringLiteral("color: #20403c;"));
+    return label;
+}
+
+// Runs the build on the worker thread, on a connection of its own.
+Outcome buildOnOwnConnection(const Config &config, const GenerationRequest &request, const RunValues &run,
+                             ProgressObserver &progress, CancelFlag &cancel)
+{
+    try {
+        Database db(ConnectionSettings::fromConfig(config));
+        db.open();
+        return buildDocument(db, PathResolver(config), request, run, progress, cancel);
+    } catch (const Error &e) {
+        Outcome failed;
+        failed.kind = Outcome::Kind::Failed;
+        failed.message = QStringLiteral("ERRO: ") + e.text();
+        return failed;
+    } catch (const std::exception &e) {
+        Outcome failed;
+        failed.kind = Outcome::Kind::Failed;
+        failed.message = QStringLiteral("ERRO: ") + QString::fromLocal8Bit(e.what());
+        return failed;
+    }
+}
+
+} // namespace
+
+TFrmGeraXML::TFrmGeraXML(TFrmPrincipalXMLQZ &main, QWidget *parent)
+    : QWidget(parent), m_main(main), m_dm(main.dataModule()), m_messages(main.messages()), m_chooseFolder(defaultChooser)
+{
+    setObjectName(QStringLiteral("FrmGeraXML"));
+    setWindowTitle(QStringLiteral("Gerador XML"));
+    setTag(this, kTagLeftAlone);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(236, 241, 239));
+    setPalette(pal);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Title band.
+    auto *band = new QFrame(this);
+    band->setObjectName(QStringLiteral("titleBand"));
+    band->setFixedHeight(48);
+    band->setStyleSheet(QStringLiteral("QFrame#titleBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                       " stop:0 #006b64, stop:1 #0c2624); }"));
+    auto *bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(24, 0, 24, 0);
+    auto *title = new QLabel(QStringLiteral("Gerador XML"), band);
+    title->setFont(tahoma(18, true));
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    auto *subtitle = new QLabel(QStringLiteral("Arquivo balanxacontas.xml para o ORB/QZ"), band);
+    subtitle->setFont(tahoma(12));
+    subtitle->setStyleSheet(QStringLiteral("color: #a8e6dc;"));
+    bandLayout->addWidget(title);
+    bandLayout->addSpacing(16);
+    bandLayout->addWidget(subtitle);
+    bandLayout->addStretch(1);
+    outer->addWidget(band);
+
+    // The form, centred, on a white card.
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(24, 20, 24, 20);
+    outer->addLayout(middle, 1);
+    middle->addStretch(1);
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("card"));
+    card->setStyleSheet(QStringLiteral("QFrame#card { background: white; border: 1px solid #c5d3cf; border-radius: 6px; }"));
+    card->setFixedWidth(700);
+    card->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    middle->addWidget(card, 0, Qt::AlignTop);
+    middle->addStretch(1);
+
+    auto *form = new QVBoxLayout(card);
+    form->setContentsMargins(28, 22, 28, 22);
+    form->setSpacing(6);
+
+    form->addWidget(caption(QStringLiteral("Entidade"), card));
+    m_cbent = new QComboBox(card);
+    m_cbent->setObjectName(QStringLiteral("cbent"));
+    m_cbent->setFixedWidth(465);
+    form->addWidget(m_cbent);
+    form->addSpacing(8);
+
+    form->addWidget(caption(QStringLiteral("Bimestre de Referência"), card));
+    m_cbMes = new QComboBox(card);
+    m_cbMes->setObjectName(QStringLiteral("CbMes"));
+    m_cbMes->setMaxVisibleItems(12);
+    m_cbMes->setFixedWidth(200);
+    m_cbMes->addItems(kBimesters);
+    form->addWidget(m_cbMes);
+    form->addSpacing(8);
+
+    form->addWidget(caption(QStringLiteral("Pasta onde os arquivos serão gerados"), card));
+    auto *folderRow = new QHBoxLayout;
+    folderRow->setSpacing(4);
+    m_edtLocal = new QLineEdit(card);
+    m_edtLocal->setObjectName(QStringLiteral("edtLocal"));
+    m_edtLocal->setReadOnly(true);
+    m_edtLocal->setFixedWidth(593);
+    m_sb = new QToolButton(card);
+    m_sb->setObjectName(QStringLiteral("sb"));
+    m_sb->setIcon(QIcon(artwork::folderGlyph(18)));
+    m_sb->setToolTip(QStringLiteral("Selecione onde o Arquivo será Gerado"));
+    m_sb->setCursor(Qt::PointingHandCursor);
+    m_sb->setFixedSize(m_edtLocal->sizeHint().height(), m_edtLocal->sizeHint().height());
+    folderRow->addWidget(m_edtLocal);
+    folderRow->addWidget(m_sb);
+    folderRow->addStretch(1);
+    form->addLayout(folderRow);
+    form->addSpacing(14);
+
+    auto *rule = new QFrame(card);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: #d8e2df;"));
+    form->addWidget(rule);
+    form->addSpacing(6);
+
+    const QString barStyle = QStringLiteral(
+        "QProgressBar { background: white; border: 1px solid #9fb8b2; border-radius: 3px; color: #20403c;"
+        " text-align: center; height: 16px; }"
+        "QProgressBar::chunk { background: #008080; border-radius: 2px; }");
+    for (int i = 0; i < 4; ++i) {
+        m_status[i] = new QLabel(QStringLiteral("Status%1").arg(i + 1), card);
+        m_status[i]->setObjectName(QStringLiteral("Status%1").arg(i + 1));
+        m_status[i]->setFont(tahoma(11));
+        m_status[i]->setStyleSheet(QStringLiteral("color: #3b5753;"));
+        m_status[i]->setMinimumWidth(100);
+        m_status[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_bars[i] = new QProgressBar(card);
+        m_bars[i]->setObjectName(QStringLiteral("p%1").arg(i + 1));
+        m_bars[i]->setRange(0, 100);
+        m_bars[i]->setValue(0);
+        m_bars[i]->setFixedHeight(18);
+        m_bars[i]->setFormat(QStringLiteral("%v / %m"));
+        m_bars[i]->setStyleSheet(barStyle);
+        form->addWidget(m_status[i]);
+        form->addWidget(m_bars[i]);
+        form->addSpacing(4);
+    }
+    form->addSpacing(10);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_btngerar = new QPushButton(QStringLiteral("Gerar XML"), card);
+    m_btngerar->setObjectName(QStringLiteral("btngerar"));
+    m_btnfechar = new QPushButton(QStringLiteral("Fechar"), card);
+    m_btnfechar->setObjectName(QStringLiteral("btnfechar"));
+    m_btngerar->setDefault(true);
+    for (QPushButton *b : {m_btngerar, m_btnfechar}) {
+        b->setFont(tahoma(12, true));
+        b->setMinimumSize(120, 32);
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+    }
+    m_btngerar->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: #007a72; border: 1px solid #005c56; border-radius: 4px; }"
+        "QPushButton:hover { background: #008f86; }"
+        "QPushButton:pressed { background: #005c56; }"
+        "QPushButton:disabled { color: #e0e8e6; background: #9cb5b1; border-color: #8aa39f; }"));
+    m_btnfechar->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #20403c; background: #f3f6f5; border: 1px solid #9fb8b2; border-radius: 4px; }"
+        "QPushButton:hover { background: #e3ece9; }"
+        "QPushButton:pressed { background: #d2dfdb; }"));
+    form->addLayout(buttons);
+
+    setOutputFolder(QDir::homePath());
+
+    connect(m_sb, &QToolButton::clicked, this, &TFrmGeraXML::chooseFolder);
+    connect(m_btngerar, &QPushButton::clicked, this, &TFrmGeraXML::gerar);
+    connect(m_btnfechar, &QPushButton::clicked, this, &TFrmGeraXML::fecharOuCancelar);
+}
+
+TFrmGeraXML::~TFrmGeraXML()
+{
+    // Normally the close has waited already; a window deleted directly must not leave a run behind.
+    if (runActive()) {
+        m_main.cancelRequest() = true;
+        waitForRun();
+    }
+}
+
+QProgressBar *TFrmGeraXML::progressBar(int level) const
+{
+    return m_bars[level - 1];
+}
+
+QLabel *TFrmGeraXML::statusLabel(int level) const
+{
+    return m_status[level - 1];
+}
+
+bool TFrmGeraXML::locked() const
+{
+    return !m_btngerar->isEnabled();
+}
+
+bool TFrmGeraXML::runActive() const
+{
+    return m_thread != nullptr;
+}
+
+// ---------------------------------------------------------------------------------- lists and folder
+
+void TFrmGeraXML::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_filled)
+        fillLists();
+}
+
+void TFrmGeraXML::fillLists()
+{
+    m_filled = true;
+    m_cbent->clear();
+    QueryDataset &aux = m_dm.CdsAux();
+    aux.close();
+    aux.setSql(QStringLiteral("SELECT * FROM TABEMPRESA"));
+    aux.open();
+    for (aux.first(); !aux.eof(); aux.next())
+        m_cbent->addItem(QStringLiteral("%1 - %2")
+                             .arg(aux.asInt(QStringLiteral("EMPRESA")), 4, 10, QLatin1Char('0'))
+                             .arg(aux.asString(QStringLiteral("NOME"))));
+    aux.close();
+    m_cbent->setCurrentIndex(m_cbent->count() > 0 ? 0 : -1);
+    m_cbMes->setCurrentIndex(0);
+}
+
+QString TFrmGeraXML::withSeparator(const QString &folder)
+{
+    QString native = QDir::toNativeSeparators(folder);
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native;
+}
+
+void TFrmGeraXML::setOutputFolder(const QString &folder)
+{
+    m_edtLocal->setText(withSeparator(folder));
+}
+
+void TFrmGeraXML::chooseFolder()
+{
+    const QString chosen = m_chooseFolder(this, m_edtLocal->text());
+    if (!chosen.isEmpty())
+        setOutputFolder(chosen);
+}
+
+// ---------------------------------------------------------------------------------- the run
+
+void TFrmGeraXML::setLocked(bool on)
+{
+    m_btngerar->setEnabled(!on);
+    m_btnfechar->setText(on ? QStringLiteral("Cancelar") : QStringLiteral("Fechar"));
+    m_cbent->setEnabled(!on);
+    m_cbMes->setEnabled(!on);
+    m_sb->setEnabled(!on);
+    m_main.setWorkButtonsEnabled(!on);
+}
+
+void TFrmGeraXML::gerar()
+{
+    // A cancelled run may still be on its way to the next checkpoint: let it stop before the
+    // request is cleared for the new one.
+    if (runActive()) {
+        setLocked(true);
+        waitForRun();
+        setLocked(false);
+    }
+    m_main.cancelRequest() = false;
+
+    GenerationRequest request;
+    request.outputFolder = m_edtLocal->text();
+    request.bimesterIndex = m_cbMes->currentIndex();
+    bool numbered = false;
+    request.entityCode = m_cbent->currentText().left(4).toInt(&numbered);
+    if (!numbered) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
+                        QStringLiteral("'%1' não é um número de entidade válido").arg(m_cbent->currentText().left(4)));
+        return;
+    }
+
+    PreRunResult pre;
+    try {
+        pre = checkBeforeRun(m_dm.db(), PathResolver(m_dm.config()), request, m_messages);
+    } catch (const Error &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+        return;
+    }
+    if (pre.status == PreRunResult::Status::FolderMissing) {
+        chooseFolder();
+        return;
+    }
+    if (pre.status != PreRunResult::Status::Ready)
+        return;
+
+    for (int level = 1; level <= 4; ++level) {
+        m_bars[level - 1]->setRange(0, 100);
+        m_bars[level - 1]->setValue(0);
+    }
+    m_lastOutcome.reset();
+    setLocked(true);
+
+    m_worker = new GenerationWorker;
+    connect(m_worker, &GenerationWorker::labelChanged, this, &TFrmGeraXML::onProgressLabel, Qt::QueuedConnection);
+    connect(m_worker, &GenerationWorker::rangeChanged, this, &TFrmGeraXML::onProgressRange, Qt::QueuedConnection);
+    connect(m_worker, &GenerationWorker::valueChanged, this, &TFrmGeraXML::onProgressValue, Qt::QueuedConnection);
+    connect(m_worker, &GenerationWorker::advanced, this, &TFrmGeraXML::onProgressAdvance, Qt::QueuedConnection);
+    connect(m_worker, &GenerationWorker::finished, this, &TFrmGeraXML::onWorkerFinished, Qt::QueuedConnection);
+
+    GenerationWorker *worker = m_worker;
+    CancelFlag *cancel = &m_main.cancelRequest();
+    const Config config = m_dm.config();
+    const RunValues run = pre.run;
+    m_thread = QThread::create([worker, cancel, config, request, run] {
+        const orbqz::Outcome outcome = buildOnOwnConnection(config, request, run, *worker, *cancel);
+        emit worker->finished(int(outcome.kind), outcome.message);
+    });
+    m_thread->setObjectName(QStringLiteral("GeracaoXML"));
+    m_thread->start();
+}
+
+void TFrmGeraXML::onProgressLabel(int level, const QString &text)
+{
+    if (level >= 1 && level <= 4)
+        m_status[level - 1]->setText(text);
+}
+
+void TFrmGeraXML::onProgressRange(int level, int maximum)
+{
+    if (level >= 1 && level <= 4) {
+        m_bars[level - 1]->setRange(0, qMax(maximum, 0));
+        m_bars[level - 1]->setValue(0);
+    }
+}
+
+void TFrmGeraXML::onProgressValue(int level, int value)
+{
+    if (level >= 1 && level <= 4)
+        m_bars[level - 1]->setValue(value);
+}
+
+void TFrmGeraXML::onProgressAdvance(int level)
+{
+    if (level >= 1 && level <= 4) {
+        QProgressBar *bar = m_bars[level - 1];
+        bar->setValue(qMin(bar->value() + 1, bar->maximum()));
+    }
+}
+
+void TFrmGeraXML::onWorkerFinished(int outcome, const QString &errorText)
+{
+    // The worker has returned; its thread ends right after.
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    delete m_worker;
+    m_worker = nullptr;
+    const auto mine = static_cast<RunOutcome>(outcome);
+    if (m_asking) {
+        m_pendingFinish = Pending{mine, errorText};
+        return;
+    }
+    finishRun(mine, errorText);
+}
+
+void TFrmGeraXML::finishRun(RunOutcome outcome, const QString &errorText)
+{
+    m_lastOutcome = outcome;
+    // A failed run stays locked until the user confirms a cancel; a cancelled one was unlocked by
+    // the cancel action, which has said so.
+    if (outcome == RunOutcome::Completed)
+        setLocked(false);
+    if (outcome != RunOutcome::Failed)
+        m_main.cancelRequest() = false;
+    orbqz::Outcome report;
+    report.kind = outcome;
+    report.message = errorText;
+    reportOutcome(report, m_messages);
+    emit runFinished();
+}
+
+void TFrmGeraXML::waitForRun()
+{
+    if (!m_thread)
+        return;
+    if (m_worker)
+        m_worker->resume();
+    QEventLoop loop;
+    connect(this, &TFrmGeraXML::runFinished, &loop, &QEventLoop::quit);
+    while (m_thread)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------------------------- cancel and close
+
+bool TFrmGeraXML::askCancel()
+{
+    m_asking = true;
+    if (m_worker)
+        m_worker->pause();
+    const bool yes = m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja realmente cancelar a Geração do XML?"));
+    if (yes)
+        m_main.cancelRequest() = true;
+    if (m_worker)
+        m_worker->resume();
+    m_asking = false;
+
+    if (m_pendingFinish && m_pendingFinish->outcome == RunOutcome::Completed) {
+        // The run wrote its file before the answer could stop it: say what really happened.
+        const Pending pending = *m_pendingFinish;
+        m_pendingFinish.reset();
+        m_main.cancelRequest() = false;
+        finishRun(pending.outcome, pending.errorText);
+        return false;
+    }
+    if (yes) {
+        setLocked(false);
+        m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning, cancelledMessage());
+    }
+    if (m_pendingFinish) {
+        const Pending pending = *m_pendingFinish;
+        m_pendingFinish.reset();
+        finishRun(pending.outcome, pending.errorText);
+    }
+    return yes;
+}
+
+void TFrmGeraXML::fecharOuCancelar()
+{
+    if (!locked()) {
+        close();
+        return;
+    }
+    askCancel();
+}
+
+void TFrmGeraXML::closeEvent(QCloseEvent *event)
+{
+    if (locked() && !askCancel()) {
+        event->ignore();
+        return;
+    }
+    // The run's tables and progress belong to this window: it goes only once the run has stopped.
+    waitForRun();
+    QWidget::closeEvent(event);
+}
+
+} // namespace orbqz::ui
+
+#include "GeraXML.moc"

@@ -1,0 +1,128 @@
+#include "shell/ui/UAguardeVista.h"
+
+#include "shell/ui/look.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace orbqz::ui {
+
+TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmAguardeVista"));
+    setFixedSize(187, 45);
+    setWindowOpacity(220.0 / 255.0);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    m_caption = new QLabel(QStringLiteral("Aguarde..."), this);
+    m_caption->setObjectName(QStringLiteral("lblCaption"));
+    m_caption->setFont(tahoma(15, true));
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_caption->setGeometry(0, 0, 187, 42);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("PROGRESS"));
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setGeometry(1, 42, 185, 2);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #00302c; }"
+                                             "QProgressBar::chunk { background: #3fd0b8; }"));
+    updateGaugeVisibility();
+}
+
+void TfrmAguardeVista::paintEvent(QPaintEvent *)
+{
+    static const QPixmap background = artwork::waitBackground();
+    QPainter p(this);
+    p.drawPixmap(0, 0, background);
+}
+
+void TfrmAguardeVista::updateGaugeVisibility()
+{
+    m_progress->setVisible(m_progress->maximum() != 1);
+}
+
+void TfrmAguardeVista::setMaximum(int maximum)
+{
+    m_progress->setMaximum(maximum);
+    updateGaugeVisibility();
+}
+
+void TfrmAguardeVista::setValue(int value)
+{
+    m_progress->setValue(value);
+}
+
+void TfrmAguardeVista::advance()
+{
+    m_progress->setValue(m_progress->value() + 1);
+}
+
+void TfrmAguardeVista::showNow(QWidget *near)
+{
+    QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect area = screen->geometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    updateGaugeVisibility();
+    show();
+    raise();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------------------------- scope
+
+WaitBoxScope::WaitBoxScope(QWidget *near) : m_box(std::make_unique<TfrmAguardeVista>())
+{
+    m_box->showNow(near);
+}
+
+WaitBoxScope::~WaitBoxScope() = default;
+
+// ---------------------------------------------------------------------------------- progress
+
+WaitBoxProgress::~WaitBoxProgress() = default;
+
+TfrmAguardeVista &WaitBoxProgress::ensureShown()
+{
+    if (!m_scope)
+        m_scope = std::make_unique<WaitBoxScope>(m_near);
+    return m_scope->box();
+}
+
+void WaitBoxProgress::setRange(int level, int maximum)
+{
+    if (level != 0)
+        return;
+    TfrmAguardeVista &box = ensureShown();
+    box.setValue(0);
+    box.setMaximum(maximum);
+}
+
+void WaitBoxProgress::setValue(int level, int value)
+{
+    if (level == 0)
+        ensureShown().setValue(value);
+}
+
+void WaitBoxProgress::advance(int level)
+{
+    if (level == 0)
+        ensureShown().advance();
+}
+
+void WaitBoxProgress::breathe()
+{
+    // Draw the gauge; user input waits until the import is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace orbqz::ui

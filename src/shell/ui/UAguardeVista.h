@@ -1,0 +1,69 @@
+#pragma once
+#include "shell/progress.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+
+namespace orbqz::ui {
+
+// The "Aguarde..." box: borderless, 187 x 45, centred on the screen, slightly translucent, with a
+// thin gauge at the bottom that shows only once its maximum is more than 1.
+class TfrmAguardeVista : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmAguardeVista(QWidget *parent = nullptr);
+
+    QLabel *lblCaption() const { return m_caption; }
+    QProgressBar *PROGRESS() const { return m_progress; }
+    void setMaximum(int maximum);
+    void setValue(int value);
+    void advance();
+    // Shows the box centred on the screen of `near` (or the primary one) and paints it at once.
+    void showNow(QWidget *near = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateGaugeVisibility();
+    QLabel *m_caption;
+    QProgressBar *m_progress;
+};
+
+// Shows the wait box for the life of the scope; it goes away also when the scope is left by an error.
+class WaitBoxScope {
+public:
+    explicit WaitBoxScope(QWidget *near);
+    ~WaitBoxScope();
+    WaitBoxScope(const WaitBoxScope &) = delete;
+    WaitBoxScope &operator=(const WaitBoxScope &) = delete;
+    TfrmAguardeVista &box() { return *m_box; }
+
+private:
+    std::unique_ptr<TfrmAguardeVista> m_box;
+};
+
+// Gauge (level 0) of long work that runs on the user-interface thread, such as the chart import:
+// the wait box appears when the work first reports, and goes away with this object.
+class WaitBoxProgress : public ProgressObserver {
+public:
+    explicit WaitBoxProgress(QWidget *near) : m_near(near) {}
+    ~WaitBoxProgress() override;
+    void setRange(int level, int maximum) override;
+    void setValue(int level, int value) override;
+    void advance(int level) override;
+    void breathe() override;
+    bool shown() const { return m_scope != nullptr; }
+    TfrmAguardeVista *box() const { return m_scope ? &m_scope->box() : nullptr; }
+
+private:
+    TfrmAguardeVista &ensureShown();
+    QWidget *m_near;
+    std::unique_ptr<WaitBoxScope> m_scope;
+};
+
+} // namespace orbqz::ui

@@ -1,0 +1,584 @@
+#include "shell/ui/UPrincipalXMLQZ.h"
+
+#include "generator/generator.h"
+#include "generator/ui/GeraXML.h"
+#include "shell/chartimport.h"
+#include "shell/datamodule.h"
+#include "shell/error.h"
+#include "shell/pathresolver.h"
+#include "shell/ui/UAguardeVista.h"
+#include "shell/ui/look.h"
+#include "shell/ui/widgets.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace orbqz::ui {
+
+namespace {
+
+const QString kAppMaker = QStringLiteral("Zepho Sistemas");
+const QString kCourtName = QStringLiteral("Tribunal de Contas do Estado  \u2022  ORB/QZ  \u2022  Controle Externo");
+
+// A label that acts as a link: hand cursor, opens the address on a click.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(std::function<void()> onClick, QWidget *parent) : QLabel(parent), m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// Drawing of the frame stays frozen for the life of the scope.
+class FrozenDrawing {
+public:
+    explicit FrozenDrawing(QWidget *widget) : m_widget(widget) { m_widget->setUpdatesEnabled(false); }
+    ~FrozenDrawing() { m_widget->setUpdatesEnabled(true); }
+
+private:
+    QWidget *m_widget;
+};
+
+// Messages of the chart import: the wait box goes away before any box is shown over it.
+class MessagesOverWaitBox : public Messages {
+public:
+    MessagesOverWaitBox(Messages &inner, std::unique_ptr<WaitBoxProgress> &progress, QWidget *near)
+        : m_inner(inner), m_progress(progress), m_near(near)
+    {
+    }
+    void show(const QString &caption, MessageIcon icon, const QString &text) override
+    {
+        dismissWaitBox();
+        m_inner.show(caption, icon, text);
+    }
+    bool ask(const QString &caption, const QString &question) override
+    {
+        dismissWaitBox();
+        return m_inner.ask(caption, question);
+    }
+
+private:
+    void dismissWaitBox()
+    {
+        if (m_progress && m_progress->shown())
+            m_progress = std::make_unique<WaitBoxProgress>(m_near);
+    }
+    Messages &m_inner;
+    std::unique_ptr<WaitBoxProgress> &m_progress;
+    QWidget *m_near;
+};
+
+QLabel *statusPane(QWidget *parent, int width)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(verdana(11));
+    label->setAlignment(Qt::AlignCenter);
+    if (width > 0)
+        label->setFixedWidth(width);
+    return label;
+}
+
+} // namespace
+
+TFrmPrincipalXMLQZ::TFrmPrincipalXMLQZ(TDM &dm, Messages &messages, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_messages(messages)
+{
+    setObjectName(QStringLiteral("FrmPrincipalXMLQZ"));
+    setWindowTitle(captionFor(QCoreApplication::applicationDirPath(), fileVersion()));
+    setWindowIcon(QIcon(artwork::appIcon()));
+    setMinimumSize(800, 560);
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildLeftBar());
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(QColor(88, 100, 98));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    row->addWidget(m_mdi, 1);
+    column->addLayout(row, 1);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    m_vrs->setText(QStringLiteral("Vrs: ") + fileVersion());
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &TFrmPrincipalXMLQZ::refreshClocks);
+    clock->start(100);
+    refreshClocks();
+}
+
+TFrmPrincipalXMLQZ::~TFrmPrincipalXMLQZ() = default;
+
+// ---------------------------------------------------------------------------------- building
+
+QWidget *TFrmPrincipalXMLQZ::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("header"));
+    header->setFixedHeight(83);
+    header->setAutoFillBackground(true);
+    QPalette black = header->palette();
+    black.setColor(QPalette::Window, colors::header);
+    header->setPalette(black);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *left = new QLabel(header);
+    left->setObjectName(QStringLiteral("imgLeft"));
+    left->setPixmap(artwork::headerLeft());
+    left->setFixedSize(519, 83);
+    layout->addWidget(left);
+    layout->addStretch(1);
+
+    auto *right = new QLabel(header);
+    right->setObjectName(QStringLiteral("imgRight"));
+    right->setPixmap(artwork::headerRight());
+    right->setFixedSize(167, 83);
+    layout->addWidget(right);
+
+    // The two exit buttons lie over the right image.
+    const QString flat = QStringLiteral("QToolButton { color: white; border: none; background: transparent; }"
+                                        "QToolButton:hover { color: #7fe8d6; background: rgba(255,255,255,25);"
+                                        " border-radius: 4px; }");
+    auto *btnsair = new QToolButton(right);
+    btnsair->setObjectName(QStringLiteral("btnsair"));
+    btnsair->setIcon(QIcon(artwork::exitGlyph(28)));
+    btnsair->setIconSize(QSize(28, 28));
+    btnsair->setToolTip(QStringLiteral("Sair"));
+    btnsair->setGeometry(118, 10, 40, 40);
+    auto *speedButton1 = new QToolButton(right);
+    speedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    speedButton1->setText(QStringLiteral("Sair"));
+    speedButton1->setFont(tahoma(12, true));
+    speedButton1->setToolTip(QStringLiteral("Sair"));
+    speedButton1->setGeometry(114, 52, 48, 22);
+    for (QToolButton *button : {btnsair, speedButton1}) {
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(flat);
+        setTag(button, kTagLeftAlone);
+        connect(button, &QToolButton::clicked, this, &TFrmPrincipalXMLQZ::exitAction);
+    }
+    return header;
+}
+
+QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("leftBar"));
+    bar->setFixedWidth(167);
+    auto *layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_groupBar = new GroupBar(bar);
+    m_groupBar->setObjectName(QStringLiteral("groupBar"));
+    setTag(m_groupBar, kTagLeftAlone);
+    layout->addWidget(m_groupBar, 1);
+    m_buttons = new QButtonGroup(this);
+    m_buttons->setExclusive(true);
+
+    const int xml = m_groupBar->addGroup(QStringLiteral("XML"));
+    const int classification = m_groupBar->addGroup(QStringLiteral("Classificação"));
+    const int manual = m_groupBar->addGroup(QStringLiteral("Lançamento Manual"));
+    setTag(m_groupBar->groupHeader(xml), kTagLeftAlone);
+
+    const auto later = [this](const QString &caption) { return [this, caption] { notYetAvailable(caption); }; };
+    addWorkButton(xml, QStringLiteral("btngerador"), QStringLiteral("Gerador XML"), [this] { openGenerator(); });
+    addWorkButton(xml, QStringLiteral("Btndados"), QStringLiteral("Dados XML"), later(QStringLiteral("Dados XML")));
+    addWorkButton(xml, QStringLiteral("btnmodulo"), QStringLiteral("Módulo Captura"), [this] { captureModule(); });
+    addWorkButton(classification, QStringLiteral("btnReceita"), QStringLiteral("Classif. Receita"),
+                  later(QStringLiteral("Classif. Receita")));
+    addWorkButton(classification, QStringLiteral("BtnDespesa"), QStringLiteral("Classif. Despesa"),
+                  later(QStringLiteral("Classif. Despesa")));
+    addWorkButton(classification, QStringLiteral("btnrestos"), QStringLiteral("Restos Exerc. Ant."),
+                  later(QStringLiteral("Restos Exerc. Ant.")));
+    addWorkButton(classification, QStringLiteral("btnrestosatual"), QStringLiteral("Restos Exerc. Atual"),
+                  later(QStringLiteral("Restos Exerc. Atual")));
+    addWorkButton(manual, QStringLiteral("BtnGarantia"), QStringLiteral("Garantias"), later(QStringLiteral("Garantias")));
+    addWorkButton(manual, QStringLiteral("btnderivadas"), QStringLiteral("Derivadas da PPP"),
+                  later(QStringLiteral("Derivadas da PPP")));
+    addWorkButton(manual, QStringLiteral("btnobrig"), QStringLiteral("Obrig. Financeiras"),
+                  later(QStringLiteral("Obrig. Financeiras")));
+    m_groupBar->openGroup(xml);
+
+    // The maker's panel: logo, name and web address, each a link to the maker's site.
+    auto *maker = new QWidget(bar);
+    maker->setObjectName(QStringLiteral("makerPanel"));
+    maker->setAutoFillBackground(true);
+    QPalette black = maker->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    maker->setPalette(black);
+    auto *makerLayout = new QHBoxLayout(maker);
+    makerLayout->setContentsMargins(8, 8, 6, 8);
+    makerLayout->setSpacing(8);
+    const QString address = makerAddress(m_dm.config());
+    const auto openSite = [address] { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
+    auto *logo = new LinkLabel(openSite, maker);
+    logo->setObjectName(QStringLiteral("imgMaker"));
+    logo->setPixmap(artwork::makerLogo());
+    logo->setFixedSize(32, 32);
+    makerLayout->addWidget(logo, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto *name = new LinkLabel(openSite, maker);
+    name->setObjectName(QStringLiteral("lblMaker"));
+    name->setText(kAppMaker);
+    name->setFont(tahoma(12, true));
+    auto *site = new LinkLabel(openSite, maker);
+    site->setObjectName(QStringLiteral("lblSite"));
+    site->setText(QUrl::fromUserInput(address).host());
+    site->setFont(tahoma(11));
+    site->setToolTip(address);
+    for (QLabel *label : {static_cast<QLabel *>(name), static_cast<QLabel *>(site)}) {
+        label->setStyleSheet(QStringLiteral("color: white;"));
+        texts->addWidget(label);
+    }
+    makerLayout->addLayout(texts, 1);
+    layout->addWidget(maker);
+    return bar;
+}
+
+void TFrmPrincipalXMLQZ::addWorkButton(int group, const QString &objectName, const QString &caption,
+                                       const std::function<void()> &action)
+{
+    auto *button = new QToolButton(m_groupBar);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFixedHeight(30);
+    QFont font = tahoma(12);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; text-align: left; padding-left: 16px; border: none;"
+        " border-left: 3px solid transparent; background: transparent; }"
+        "QToolButton:hover { background: rgba(255,255,255,28); }"
+        "QToolButton:checked { background: rgba(255,255,255,48); border-left: 3px solid #3fd0b8; font-weight: bold; }"
+        "QToolButton:disabled { color: rgba(255,255,255,90); }"));
+    m_buttons->addButton(button);
+    m_groupBar->addButton(group, button);
+    m_workButtons << button;
+    connect(button, &QToolButton::clicked, this, [this, button, action] {
+        m_clickedButton = button;
+        action();
+    });
+}
+
+void TFrmPrincipalXMLQZ::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setStyleSheet(QStringLiteral("QStatusBar { background: #e4e9e7; border-top: 1px solid #b9c4c1; }"
+                                      "QStatusBar::item { border: none; border-right: 1px solid #b9c4c1; }"));
+    m_court = new ScrollingLabel(kCourtName, 50, bar);
+    m_court->setObjectName(QStringLiteral("scrollCourt"));
+    m_court->setFont(verdana(11));
+    m_court->setFixedWidth(162);
+    m_exerc = statusPane(bar, 66);
+    m_exerc->setObjectName(QStringLiteral("Exerc"));
+    m_time = statusPane(bar, 72);
+    m_time->setObjectName(QStringLiteral("clockTime"));
+    m_date = statusPane(bar, 251);
+    m_date->setObjectName(QStringLiteral("clockDate"));
+    m_vrs = statusPane(bar, 83);
+    m_vrs->setObjectName(QStringLiteral("Vrs"));
+    m_maker = statusPane(bar, 0);
+    m_maker->setObjectName(QStringLiteral("paneMaker"));
+    m_maker->setText(kAppMaker);
+    m_maker->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_maker->setIndent(8);
+    bar->addWidget(m_court);
+    bar->addWidget(m_exerc);
+    bar->addWidget(m_time);
+    bar->addWidget(m_date);
+    bar->addWidget(m_vrs);
+    bar->addWidget(m_maker, 1);
+}
+
+void TFrmPrincipalXMLQZ::refreshClocks()
+{
+    static const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                                     : QLocale();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString time = now.time().toString(QStringLiteral("H:mm:ss"));
+    if (m_time->text() != time)
+        m_time->setText(time);
+    const QString date = locale.toString(now.date(), QLocale::LongFormat);
+    if (m_date->text() != date)
+        m_date->setText(date);
+}
+
+// ---------------------------------------------------------------------------------- caption rule
+
+QString TFrmPrincipalXMLQZ::fileVersion()
+{
+    // Four numbers, whatever the build gave.
+    QStringList parts = QStringLiteral(ORBQZ_VERSION).split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts << QStringLiteral("0");
+    QStringList numbers;
+    for (int i = 0; i < 4; ++i)
+        numbers << QString::number(parts.at(i).toInt());
+    return numbers.join(QLatin1Char('.'));
+}
+
+QString TFrmPrincipalXMLQZ::updateStamp(const QDateTime &modified)
+{
+    QString stamp = modified.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (modified.time() != QTime(0, 0))
+        stamp += QLatin1Char(' ') + modified.time().toString(QStringLiteral("hh:mm:ss"));
+    return stamp;
+}
+
+QString TFrmPrincipalXMLQZ::captionFor(const QString &executableDirectory, const QString &version)
+{
+    const QString marker = findFileNoCase(executableDirectory, QStringLiteral("ORBQZ2008.EXE"));
+    if (marker.isEmpty())
+        return QStringLiteral("FrmPrincipalXMLQZ");
+    return QStringLiteral("ZEPHO 8.0 - MÓDULO ORB/QZ - Atualizado dia ") + updateStamp(QFileInfo(marker).lastModified())
+           + QStringLiteral(" - Versão: ") + version;
+}
+
+QString TFrmPrincipalXMLQZ::courtCaptureAddress(const Config &config)
+{
+    // The same host as the court's namespace in the generated file.
+    return QStringLiteral("http://") + courtWebHost(config) + QStringLiteral(":8080") + QStringLiteral("/balanxa");
+}
+
+QString TFrmPrincipalXMLQZ::makerAddress(const Config &config)
+{
+    return config.value(QStringLiteral("SiteFabricante"), QStringLiteral("http://www.zepho.example"));
+}
+
+// ---------------------------------------------------------------------------------- start-up
+
+void TFrmPrincipalXMLQZ::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_startUpDone) {
+        m_startUpDone = true;
+        // After the first paint, so that the frame is on screen behind the messages.
+        QTimer::singleShot(0, this, [this] { startUp(); });
+    }
+}
+
+TFrmPrincipalXMLQZ::StartUp TFrmPrincipalXMLQZ::startUp()
+{
+    m_startUpDone = true;
+    try {
+        m_dm.connect();
+    } catch (const Error &) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
+                        QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+        endApplication(1);
+        return StartUp::ConnectionFailed;
+    }
+
+    bool identified = false;
+    try {
+        identified = fileExistsNoCase(PathResolver(m_dm.config()).resolve(QStringLiteral("TD")),
+                                      QStringLiteral("ID_ORBQZ.XML"));
+    } catch (const Error &) {
+        identified = false; // a shared-tables directory that cannot be had holds no identification file
+    }
+    if (!identified) {
+        m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning,
+                        QStringLiteral("O Arquivo \"ID_ORBQZ.XML\" não foi Encontrado, atualize o Definição de "
+                                       "Tabelas!!!\r\rO Aplicativo será Finalizado..."));
+        endApplication(1);
+        return StartUp::IdentificationMissing;
+    }
+
+    try {
+        QueryDataset &aux = m_dm.CdsAux();
+        aux.close();
+        aux.setSql(QStringLiteral("select mexer from cadcli"));
+        aux.open();
+        m_exerc->setText(QStringLiteral("Ex: ") + aux.asString(QStringLiteral("MEXER")));
+    } catch (const Error &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    }
+
+    std::unique_ptr<WaitBoxProgress> gauge = std::make_unique<WaitBoxProgress>(this);
+    MessagesOverWaitBox chartMessages(m_messages, gauge, this);
+    ChartImport(m_dm.db(), m_dm.config(), chartMessages, gauge.get()).run();
+    return StartUp::Ready;
+}
+
+void TFrmPrincipalXMLQZ::endApplication(int exitCode)
+{
+    emit applicationEndRequested(exitCode);
+}
+
+// ---------------------------------------------------------------------------------- work windows
+
+QList<QAbstractButton *> TFrmPrincipalXMLQZ::workButtons() const
+{
+    return m_workButtons;
+}
+
+QAbstractButton *TFrmPrincipalXMLQZ::button(const QString &objectName) const
+{
+    for (QAbstractButton *b : m_workButtons)
+        if (b->objectName() == objectName)
+            return b;
+    return nullptr;
+}
+
+void TFrmPrincipalXMLQZ::setWorkButtonsEnabled(bool enabled)
+{
+    for (QAbstractButton *b : m_workButtons)
+        b->setEnabled(enabled);
+}
+
+QWidget *TFrmPrincipalXMLQZ::workWindow() const
+{
+    return m_current ? m_current->widget() : nullptr;
+}
+
+bool TFrmPrincipalXMLQZ::closeWorkWindow()
+{
+    if (!m_current)
+        return true;
+    QPointer<QMdiSubWindow> current = m_current;
+    // A window may refuse (a generation still running that the user keeps).
+    if (current->isVisible() && !current->close())
+        return false;
+    if (current)
+        delete current.data();
+    m_current = nullptr;
+    return true;
+}
+
+bool TFrmPrincipalXMLQZ::openWorkWindow(const std::function<QWidget *()> &create)
+{
+    WaitBoxScope wait(this);
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
+    if (!closeWorkWindow())
+        return false;
+    try {
+        FrozenDrawing frozen(m_mdi);
+        QWidget *content = create();
+        content->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = m_mdi->addSubWindow(content, Qt::SubWindow | Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(content->windowTitle());
+        // A window that closes itself leaves no button selected.
+        connect(sub, &QObject::destroyed, this, [this] {
+            if (!m_opening)
+                uncheckWorkButtons();
+        });
+        m_current = sub;
+        m_currentButton = m_clickedButton;
+        sub->showMaximized();
+    } catch (const Error &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+        return false;
+    } catch (const std::exception &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TFrmPrincipalXMLQZ::openGenerator()
+{
+    openWorkWindow([this] {
+        auto window = std::make_unique<TFrmGeraXML>(*this);
+        window->fillLists();
+        return window.release();
+    });
+}
+
+void TFrmPrincipalXMLQZ::notYetAvailable(const QString &caption)
+{
+    m_messages.show(QStringLiteral("Atenção"), MessageIcon::Information,
+                    QStringLiteral("A janela \"%1\" estará disponível em uma próxima versão do programa.").arg(caption));
+    restoreSelection();
+}
+
+void TFrmPrincipalXMLQZ::restoreSelection()
+{
+    // Nothing was opened: the selection goes back to the button of the window that is open.
+    uncheckWorkButtons();
+    if (m_current && m_currentButton)
+        m_currentButton->setChecked(true);
+}
+
+void TFrmPrincipalXMLQZ::uncheckWorkButtons()
+{
+    m_buttons->setExclusive(false);
+    for (QAbstractButton *b : m_workButtons)
+        b->setChecked(false);
+    m_buttons->setExclusive(true);
+}
+
+void TFrmPrincipalXMLQZ::captureModule()
+{
+    QDesktopServices::openUrl(QUrl(courtCaptureAddress(m_dm.config())));
+    restoreSelection();
+}
+
+void TFrmPrincipalXMLQZ::exitAction()
+{
+    if (m_current && m_current->isVisible()) {
+        closeWorkWindow();
+        return;
+    }
+    if (m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja Finalizar o Módulo Gerador XML?")))
+        endApplication(0);
+}
+
+void TFrmPrincipalXMLQZ::closeEvent(QCloseEvent *event)
+{
+    // A work window that is still busy decides first.
+    if (!closeWorkWindow()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace orbqz::ui

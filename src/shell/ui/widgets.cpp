@@ -1,0 +1,129 @@
+#include "shell/ui/widgets.h"
+
+#include "shell/ui/look.h"
+
+#include <QAbstractButton>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace orbqz::ui {
+
+// ---------------------------------------------------------------------------------- group bar
+
+GroupBar::GroupBar(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+}
+
+int GroupBar::addGroup(const QString &caption)
+{
+    const int index = int(m_groups.size());
+    auto *header = new QPushButton(caption, this);
+    header->setObjectName(QStringLiteral("groupHeader%1").arg(index));
+    header->setCheckable(true);
+    header->setCursor(Qt::PointingHandCursor);
+    header->setFocusPolicy(Qt::NoFocus);
+    header->setFont(tahoma(13, true));
+    header->setFixedHeight(30);
+    header->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; text-align: left; padding-left: 10px; border: none;"
+        " border-bottom: 1px solid rgba(0,0,0,120); background: rgba(0,0,0,90); }"
+        "QPushButton:hover { background: rgba(0,0,0,60); }"
+        "QPushButton:checked { background: rgba(0,0,0,140); color: #7fe8d6; }"));
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 6, 0, 8);
+    layout->setSpacing(2);
+    m_layout->insertWidget(m_layout->count() - 1, header);
+    m_layout->insertWidget(m_layout->count() - 1, panel);
+    m_groups.push_back({caption, header, panel, layout});
+    connect(header, &QPushButton::clicked, this, [this, index] { openGroup(index); });
+    panel->setVisible(false);
+    header->setText(QStringLiteral("\u25b8  ") + caption);
+    return index;
+}
+
+void GroupBar::addButton(int group, QAbstractButton *button)
+{
+    button->setParent(m_groups.at(group).panel);
+    m_groups.at(group).layout->addWidget(button);
+}
+
+void GroupBar::openGroup(int group)
+{
+    m_open = group;
+    for (int i = 0; i < m_groups.size(); ++i) {
+        const bool open = i == group;
+        m_groups.at(i).panel->setVisible(open);
+        m_groups.at(i).header->setChecked(open);
+        m_groups.at(i).header->setText((open ? QStringLiteral("\u25be  ") : QStringLiteral("\u25b8  "))
+                                       + m_groups.at(i).caption);
+    }
+}
+
+bool GroupBar::isGroupOpen(int group) const
+{
+    return m_groups.at(group).panel->isVisibleTo(this);
+}
+
+void GroupBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0, 128, 128));
+    g.setColorAt(1, Qt::black);
+    p.fillRect(rect(), g);
+}
+
+// ---------------------------------------------------------------------------------- scrolling text
+
+ScrollingLabel::ScrollingLabel(const QString &text, int stepMs, QWidget *parent)
+    : QWidget(parent), m_text(text), m_stepMs(stepMs)
+{
+}
+
+void ScrollingLabel::setText(const QString &text)
+{
+    m_text = text;
+    update();
+}
+
+QSize ScrollingLabel::sizeHint() const
+{
+    return {162, fontMetrics().height() + 4};
+}
+
+void ScrollingLabel::showEvent(QShowEvent *)
+{
+    m_offset = width();
+    m_timer.start(m_stepMs, this);
+}
+
+void ScrollingLabel::hideEvent(QHideEvent *)
+{
+    m_timer.stop();
+}
+
+void ScrollingLabel::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer.timerId())
+        return QWidget::timerEvent(event);
+    if (--m_offset < -fontMetrics().horizontalAdvance(m_text))
+        m_offset = width();
+    update();
+}
+
+void ScrollingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(m_offset, 0, fontMetrics().horizontalAdvance(m_text) + 2, height()),
+               Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+} // namespace orbqz::ui

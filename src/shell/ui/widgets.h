@@ -1,0 +1,64 @@
+#pragma once
+#include <QBasicTimer>
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orbqz::ui {
+
+// A bar of button groups in exclusive mode: opening one group closes the others. Painted with a
+// teal-to-black gradient.
+class GroupBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit GroupBar(QWidget *parent = nullptr);
+    int addGroup(const QString &caption);
+    void addButton(int group, QAbstractButton *button);
+    void openGroup(int group);
+    int openGroupIndex() const { return m_open; }
+    int groupCount() const { return int(m_groups.size()); }
+    QPushButton *groupHeader(int group) const { return m_groups.at(group).header; }
+    QString groupCaption(int group) const { return m_groups.at(group).caption; }
+    bool isGroupOpen(int group) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Group {
+        QString caption;
+        QPushButton *header;
+        QWidget *panel;
+        QVBoxLayout *layout;
+    };
+    QList<Group> m_groups;
+    QVBoxLayout *m_layout;
+    int m_open = -1;
+};
+
+// A single line of text that scrolls from right to left, one pixel per step.
+class ScrollingLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScrollingLabel(const QString &text, int stepMs, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QString m_text;
+    int m_stepMs;
+    int m_offset = 0;
+    QBasicTimer m_timer;
+};
+
+} // namespace orbqz::ui
