@@ -7,3 +7,4 @@ int runPathsCommand(const QStringList &args);
 int runPacketCommand(const QStringList &args);
 int runImportChartCommand(const QStringList &args);
 int runGenerateCommand(const QStringList &args);
+int runClassifyCommand(const QStringList &args);

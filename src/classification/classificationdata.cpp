@@ -1,0 +1,396 @@
+#include "classification/classificationdata.h"
+
+#include "classification/commitmentcheck.h"
+#include "shell/database.h"
+#include "shell/error.h"
+#include "shell/fieldvalue.h"
+#include "shell/messages.h"
+
+#include <QHash>
+
+namespace orbqz {
+
+// ---------------------------------------------------------------- loading
+
+void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariantList &params)
+{
+    const Dataset result = db.select(sql, params);
+    const std::vector<FieldDef> &fields = target.fields();
+    std::vector<int> sourceOf(fields.size(), -1);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].lookup)
+            continue;
+        sourceOf[f] = result.fieldIndex(fields[f].name);
+        if (sourceOf[f] < 0)
+            throw Error(QStringLiteral("Campo %1 não encontrado no resultado de [%2]").arg(fields[f].name, sql.simplified()));
+    }
+    Dataset loaded(fields);
+    for (int r = 0; r < result.storedRowCount(); ++r) {
+        std::vector<QVariant> values(fields.size());
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (sourceOf[f] >= 0)
+                values[f] = fieldvalue::convert(fields[f], result.storedValue(r, sourceOf[f]));
+        }
+        loaded.appendStoredRow(std::move(values));
+    }
+    target.replaceContent(std::move(loaded));
+}
+
+// ---------------------------------------------------------------- field lists
+
+namespace {
+
+FieldDef text(const char *name, int size, bool required = false)
+{
+    return FieldDef::string(QString::fromLatin1(name), size, required);
+}
+
+FieldDef of(const char *name, FieldKind kind, bool required = false)
+{
+    return FieldDef::of(QString::fromLatin1(name), kind, required);
+}
+
+FieldDef integer(const char *name, bool required = false) { return of(name, FieldKind::Int32, required); }
+FieldDef small(const char *name) { return of(name, FieldKind::Int16); }
+FieldDef real(const char *name) { return of(name, FieldKind::Float); }
+FieldDef stamp(const char *name, bool required = false) { return of(name, FieldKind::DateTime, required); }
+FieldDef date(const char *name) { return of(name, FieldKind::Date); }
+
+FieldDef blob(const char *name)
+{
+    FieldDef f = of(name, FieldKind::Blob);
+    f.blobSubtype = QStringLiteral("Binary");
+    return f;
+}
+
+FieldDef lookedUp(FieldDef f)
+{
+    f.lookup = true;
+    f.readOnly = true;
+    f.writeBack = false;
+    return f;
+}
+
+// Every field read-only and kept out of the UPDATE except `editable`; `key` locates the row.
+std::vector<FieldDef> finish(std::vector<FieldDef> fields, const QStringList &editable, const QString &key = QString())
+{
+    for (FieldDef &f : fields) {
+        if (f.lookup)
+            continue;
+        const bool canEdit = editable.contains(f.name, Qt::CaseInsensitive);
+        f.readOnly = !canEdit;
+        f.writeBack = canEdit;
+        f.key = !key.isEmpty() && f.name.compare(key, Qt::CaseInsensitive) == 0;
+    }
+    return fields;
+}
+
+const QStringList kCourtCodes = {QStringLiteral("BALCO_ORB"), QStringLiteral("GRUPO_ORB"), QStringLiteral("COD_ORB")};
+
+std::vector<FieldDef> recdisFields()
+{
+    return finish({integer("FICHA", true), text("CODRE", 13, true), text("LEGIS", 60), text("VINGRUPO", 3, true),
+                   text("VINCODIGO", 3, true), stamp("DTREC"), text("BALCO", 6), text("TIPO", 2), real("TOTOR"),
+                   real("ALTDO"), real("TOTLA"), real("DIFOA"), real("PERCE"), text("EXTRA", 1, true),
+                   text("FONGRUPO", 3), text("FONCODIGO", 4), integer("FONINDUSO"), text("BALCO_ORB", 18),
+                   integer("EMPRESA"), integer("CODFOR"), date("DT_INSERIR"), date("DT_ALTERAR"), text("EXP_ORB", 1),
+                   text("GRUPO_ORB", 5), text("COD_ORB", 18)},
+                  kCourtCodes, QStringLiteral("FICHA"));
+}
+
+std::vector<FieldDef> desdisFields()
+{
+    return finish({integer("FICHA", true), text("PODER", 2, true), text("ORGAO", 3, true), text("UNIDADE", 2, true),
+                   text("FUNCAO", 2), text("SUBFUNCAO", 3), text("PROGRAMA", 4), text("PROJATIV", 4), text("ACAO", 4),
+                   text("CATEGORIA", 1), text("GRUPO", 1), text("MODALIDADE", 2), text("ELEMENTO", 2),
+                   text("DESDOBRO", 2), text("TIPO", 2), text("VINGRUPO", 3, true), text("VINCODIGO", 3, true),
+                   text("BALCO", 6), text("INCI", 8), real("DOTAC"), real("EMAED"), real("ALTDO"), real("SATUA"),
+                   text("TIPOORC", 1), text("CODLO", 9), text("CFPRO", 21), text("CATEC", 12), integer("FORIGEM"),
+                   text("EXTRA", 1, true), text("ESPECIAL", 1), text("FONGRUPO", 3), text("FONCODIGO", 4),
+                   integer("FONINDUSO"), real("TOTRESERVA"), real("SALDO_RESERVA"), text("BALCO_ORB", 18),
+                   text("RESTOS", 1), integer("EMPRESA"), integer("CODFOR"), text("CREDITO", 2), date("DT_INSERIR"),
+                   date("DT_ALTERAR"), text("EXP_ORB", 1), text("GRUPO_ORB", 5), text("COD_ORB", 18)},
+                  kCourtCodes, QStringLiteral("FICHA"));
+}
+
+std::vector<FieldDef> empenhoFields()
+{
+    return finish({integer("PKEMP", true), integer("NEMPG", true), stamp("DATAE", true), text("TIPO", 2),
+                   integer("FICHA"), integer("CODIF", true), text("VINGRUPO", 3, true), text("VINCODIGO", 3, true),
+                   text("CFPRO_ANT", 21), text("CATEC_ANT", 12), text("GRUPO_ORB", 5), text("COD_ORB", 18),
+                   lookedUp(integer("EMPRESA")), lookedUp(text("BALCO", 18))},
+                  {QStringLiteral("CFPRO_ANT"), QStringLiteral("CATEC_ANT"), QStringLiteral("GRUPO_ORB"),
+                   QStringLiteral("COD_ORB")},
+                  QStringLiteral("PKEMP"));
+}
+
+std::vector<FieldDef> restosExFields()
+{
+    return finish(
+        {integer("PKEMP", true), integer("NEMPG", true), text("TPEM", 2, true), integer("PKEMPA"), text("EVGRUPO", 3),
+         text("EVCODIGO", 3), stamp("DATAE", true), integer("HISTO"), integer("NEMPF"), text("DOCUM", 20),
+         stamp("VENCI"), blob("PRODU"), stamp("DTPAG"), small("SUBEM"), small("IE"), text("TIPO", 2), integer("FICHA"),
+         stamp("DTLIQ"), small("FASE"), stamp("DTJUS"), real("VADEM"), text("LICIT", 40), text("PROC", 12),
+         text("CATEGORIA", 1), text("GRUPO", 1), text("MODALIDADE", 2), text("ELEMENTO", 2), text("DESDOBRO", 2),
+         text("CATEC", 12), integer("ORDCRE"), text("REQUI", 8), integer("CODIF", true), real("DOTAC"), real("VATON"),
+         real("EMAED"), real("SATUA"), real("VAPAG"), real("ANULA"), real("NEMPV"), real("DESCO"), real("SALDOSUB"),
+         stamp("DTANULA"), text("INCORPA", 1), real("SUBEMPENHADO"), real("VALOR"), text("NUMLIC", 7),
+         text("VINGRUPO", 3, true), text("VINCODIGO", 3, true), text("CODLO_ANT", 7), text("CFPRO_ANT", 21),
+         text("CATEC_ANT", 12), integer("PKEMPR"), text("CONTRATO", 7), text("NUMPED", 8), integer("RESERVA"),
+         text("INCORPORAFOLHA", 1), text("REFFOLHA", 7), integer("TRANSFENTIDADE"), integer("CODOBRA"),
+         text("NUMLICMOD", 7), integer("CONVENIO"), text("FRG", 3), text("BALCO_ORB", 20), date("DT_ALTERAR"),
+         date("DT_INSERIR"), text("GRUPO_ORB", 5), text("COD_ORB", 18), text("DIG", 3), text("REFORCO", 1),
+         lookedUp(integer("EMPRESA")), lookedUp(text("CFPRO", 30))},
+        {QStringLiteral("GRUPO_ORB"), QStringLiteral("COD_ORB")}, QStringLiteral("PKEMP"));
+}
+
+std::vector<FieldDef> readOnly(std::vector<FieldDef> fields)
+{
+    return finish(std::move(fields), {});
+}
+
+std::vector<FieldDef> fieldsOf(ClassificationData::Set set)
+{
+    using Set = ClassificationData::Set;
+    switch (set) {
+    case Set::Recdis: return recdisFields();
+    case Set::Desdis: return desdisFields();
+    case Set::Empenho: return empenhoFields();
+    case Set::RestosEx: return restosExFields();
+    case Set::CFPRO: return readOnly({integer("FICHA", true), text("CFPRO", 21)});
+    case Set::LCatec:
+        return readOnly({text("CATEGORIA", 1, true), text("GRUPO", 1, true), text("MODALIDADE", 2, true),
+                         text("ELEMENTO", 2, true), text("DESDOBRO", 2, true), text("NOME", 60, true), text("CATEC", 12),
+                         text("COD_ORB", 20)});
+    case Set::LFuncao: return readOnly({text("FUNCAO", 2, true), text("NOME", 60)});
+    case Set::LSubFuncao: return readOnly({text("SUBFUNCAO", 3, true), text("NOME", 60)});
+    case Set::LPrograma: return readOnly({text("PROGRAMA", 4, true), text("NOME", 60)});
+    case Set::LAcao: return readOnly({text("PROJATIV", 4, true), text("ACAO", 4, true), text("NOME", 60)});
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<FieldDef> courtChartFields()
+{
+    return readOnly({text("CODTIPO", 5, true), text("NUM_CONTABIL", 18, true), text("DESC_CONTABIL", 150),
+                     text("TIPO", 1, true)});
+}
+
+// ---------------------------------------------------------------- the datasets
+
+QString ClassificationData::query(Set set)
+{
+    switch (set) {
+    case Set::Recdis: return QStringLiteral("SELECT * FROM RECDIS ORDER BY FICHA ASCENDING");
+    case Set::Desdis: return QStringLiteral("SELECT * FROM DESDIS ORDER BY FICHA ASCENDING");
+    case Set::Empenho:
+        return QStringLiteral(
+            "SELECT A.PKEMP,A.NEMPG,A.ficha, A.datae, A.TIPO, A.CODIF,A.VINGRUPO,A.VINCODIGO, A.cfpro_ant, "
+            "A.catec_ant, A.GRUPO_ORB,A.COD_ORB FROM DESPES A WHERE A.TPEM <> 'AN' AND A.FICHA IN (SELECT B.FICHA "
+            "FROM DESDIS B                 WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211'                 AND "
+            "B.EXTRA = 'S') ORDER BY A.NEMPG,A.FICHA ASCENDING");
+    case Set::RestosEx:
+        return QStringLiteral("SELECT A.* FROM DESPES A\n"
+                              "WHERE PKEMP IN (SELECT A.PKEMP FROM FRESPA A\n"
+                              "WHERE EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI))");
+    case Set::CFPRO: return QStringLiteral("SELECT FICHA,CFPRO FROM DESDIS WHERE EXTRA = 'N'");
+    case Set::LCatec: return QStringLiteral("SELECT * FROM TABCATEC ORDER BY CATEC ASCENDING");
+    case Set::LFuncao: return QStringLiteral("SELECT * FROM TABFUNCAO ORDER BY FUNCAO ASCENDING");
+    case Set::LSubFuncao: return QStringLiteral("SELECT * FROM TABSUBFUNCAO ORDER BY SUBFUNCAO ASCENDING");
+    case Set::LPrograma: return QStringLiteral("SELECT * FROM TABPROGRAMA ORDER BY PROGRAMA ASCENDING");
+    case Set::LAcao: return QStringLiteral("SELECT * FROM TABACAO ORDER BY PROJATIV,ACAO ASCENDING");
+    }
+    return QString();
+}
+
+QString ClassificationData::tableName(Set set)
+{
+    switch (set) {
+    case Set::Recdis: return QStringLiteral("RECDIS");
+    case Set::Desdis: return QStringLiteral("DESDIS");
+    case Set::Empenho:
+    case Set::RestosEx: return QStringLiteral("DESPES");
+    default: return QString();
+    }
+}
+
+ClassificationData::ClassificationData(Database &db, Messages &messages) : m_db(db), m_messages(messages)
+{
+    for (int i = 0; i < kSetCount; ++i) {
+        Dataset &data = m_sets[i].data;
+        data.setFields(fieldsOf(Set(i)));
+        data.setFixedFields(true);
+    }
+    CdsRecdis().setRefuseInserts(true);
+    CdsDesdis().setRefuseInserts(true);
+    CdsEmpenho().setRefuseInserts(true);
+    CdsEmpenho().setBeforePost([this](Dataset &row) {
+        if (!m_empenhoRunActive)
+            checkPreviousYearsCommitment(row, references(), m_messages);
+    });
+}
+
+void ClassificationData::open(Set set)
+{
+    Held &held = m_sets[index(set)];
+    loadQuery(held.data, m_db, query(set));
+    if (set == Set::RestosEx) {
+        open(Set::CFPRO);
+        fillExpenseLineLookups(held.data, false, true);
+    } else if (set == Set::Empenho) {
+        fillExpenseLineLookups(held.data, true, false);
+    }
+    held.data.first();
+    held.open = true;
+    if (set >= Set::LCatec)
+        m_references.reset();
+}
+
+void ClassificationData::close(Set set)
+{
+    Held &held = m_sets[index(set)];
+    held.data.clear();
+    held.open = false;
+    if (set >= Set::LCatec)
+        m_references.reset();
+}
+
+// A commitment's entity and ledger account are those of its own expense line; its functional code
+// (current year) is that of the budget line in CdsCFPRO.
+void ClassificationData::fillExpenseLineLookups(Dataset &commitments, bool withBalco, bool withCfpro)
+{
+    struct ExpenseLineValues {
+        QVariant empresa;
+        QVariant balco;
+        QVariant cfpro;
+    };
+    QHash<qint64, ExpenseLineValues> byFicha;
+    const Dataset lines = m_db.select(QStringLiteral("SELECT FICHA, EMPRESA, BALCO FROM DESDIS"));
+    for (int r = 0; r < lines.storedRowCount(); ++r) {
+        ExpenseLineValues &v = byFicha[lines.storedValue(r, 0).toLongLong()];
+        v.empresa = lines.storedValue(r, 1);
+        v.balco = lines.storedValue(r, 2);
+    }
+    if (withCfpro) {
+        const Dataset &cfpro = CdsCFPRO();
+        const int ficha = cfpro.fieldIndex(QStringLiteral("FICHA"));
+        const int code = cfpro.fieldIndex(QStringLiteral("CFPRO"));
+        for (int r = 0; r < cfpro.storedRowCount(); ++r) {
+            auto found = byFicha.find(cfpro.storedValue(r, ficha).toLongLong());
+            if (found != byFicha.end())
+                found->cfpro = cfpro.storedValue(r, code);
+        }
+    }
+    const int ficha = commitments.requireField(QStringLiteral("FICHA"));
+    const int empresa = commitments.requireField(QStringLiteral("EMPRESA"));
+    const int balco = withBalco ? commitments.requireField(QStringLiteral("BALCO")) : -1;
+    const int cfproField = withCfpro ? commitments.requireField(QStringLiteral("CFPRO")) : -1;
+    const auto &fields = commitments.fields();
+    for (int r = 0; r < commitments.storedRowCount(); ++r) {
+        const QVariant key = commitments.storedValue(r, ficha);
+        if (key.isNull())
+            continue;
+        const auto found = byFicha.constFind(key.toLongLong());
+        if (found == byFicha.constEnd())
+            continue;
+        commitments.setStoredValue(r, empresa, fieldvalue::convert(fields[empresa], found->empresa));
+        if (balco >= 0)
+            commitments.setStoredValue(r, balco, fieldvalue::convert(fields[balco], found->balco));
+        if (cfproField >= 0)
+            commitments.setStoredValue(r, cfproField, fieldvalue::convert(fields[cfproField], found->cfpro));
+    }
+}
+
+void ClassificationData::setRecdisRowErrorHandler(std::function<void(const QString &)> handler)
+{
+    m_recdisRowError = std::move(handler);
+}
+
+int ClassificationData::applyPending(Set set, QStringList *rowErrors)
+{
+    Dataset &data = dataset(set);
+    if (!data.hasPendingChanges())
+        return 0;
+    const Dataset before = data;
+    const auto onRowError = [&](const QString &serverText) {
+        if (rowErrors)
+            rowErrors->append(serverText);
+        if (set == Set::Recdis && m_recdisRowError)
+            m_recdisRowError(serverText);
+    };
+    const int refused = orbqz::applyUpdates(m_db, data, tableName(set), onRowError);
+    if (refused > 0) {
+        const int recNo = data.recNo();
+        data = before;
+        data.setRecNo(recNo);
+    }
+    return refused;
+}
+
+bool ClassificationData::save(Set set)
+{
+    Dataset &data = dataset(set);
+    if (data.state() != Dataset::State::Browse)
+        data.post(); // a refused post leaves nothing started
+    m_db.startTransaction();
+    int refused = 0;
+    try {
+        refused = applyPending(set);
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    if (refused == 0) {
+        m_db.commit();
+        return true;
+    }
+    m_db.rollback();
+    m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QStringLiteral("Erro ao Gravar os Dados!!!"));
+    return false;
+}
+
+void ClassificationData::cancel(Set set)
+{
+    Dataset &data = dataset(set);
+    if (data.state() != Dataset::State::Browse)
+        data.cancel();
+    data.revertAll();
+    if (m_db.inTransaction())
+        m_db.rollback();
+}
+
+void ClassificationData::resetEmpenho()
+{
+    close(Set::Empenho);
+    Dataset &data = CdsEmpenho();
+    for (const char *name : {"CFPRO_ANT", "CATEC_ANT"}) {
+        FieldDef &f = data.fieldDef(QString::fromLatin1(name));
+        f.writeBack = true;
+        f.readOnly = false;
+    }
+    m_empenhoRunActive = false;
+}
+
+const ReferenceTables &ClassificationData::references()
+{
+    if (!m_references) {
+        for (Set set : {Set::LFuncao, Set::LSubFuncao, Set::LPrograma, Set::LAcao, Set::LCatec}) {
+            if (!isOpen(set))
+                open(set);
+        }
+        m_references.emplace(dataset(Set::LFuncao), dataset(Set::LSubFuncao), dataset(Set::LPrograma),
+                             dataset(Set::LAcao), dataset(Set::LCatec));
+    }
+    return *m_references;
+}
+
+QString ClassificationData::previousYearsEntityFilter(int entity)
+{
+    if (entity == 0)
+        return QString();
+    return QStringLiteral("EMPRESA = %1").arg(entity);
+}
+
+} // namespace orbqz
