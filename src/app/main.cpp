@@ -1,6 +1,7 @@
 // The desktop program: the data module, the main window and the loop.
 #include "shell/config.h"
 #include "shell/datamodule.h"
+#include "shell/error.h"
 #include "shell/ui/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 #include "shell/ui/messageboxes.h"
@@ -38,9 +39,17 @@ int main(int argc, char **argv)
         info.exec();
     }
 
-    TDM dm(Config::load(configArgument(app.arguments())));
     ui::MessageBoxMessages messages;
-    ui::TFrmPrincipalXMLQZ window(dm, messages);
+    std::unique_ptr<TDM> dm;
+    try {
+        dm = std::make_unique<TDM>(Config::load(configArgument(app.arguments())));
+    } catch (const Error &) {
+        // Settings from which no database can be named: the same end as a failed connection.
+        messages.show(QStringLiteral("Erro"), MessageIcon::Error,
+                      QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+        return 1;
+    }
+    ui::TFrmPrincipalXMLQZ window(*dm, messages);
     messages.setParent(&window);
     QObject::connect(&window, &ui::TFrmPrincipalXMLQZ::applicationEndRequested, &app,
                      [](int exitCode) { QApplication::exit(exitCode); }, Qt::QueuedConnection);

@@ -399,6 +399,10 @@ void TFrmGeraXML::gerar()
     connect(m_worker, &GenerationWorker::advanced, this, &TFrmGeraXML::onProgressAdvance, Qt::QueuedConnection);
     connect(m_worker, &GenerationWorker::finished, this, &TFrmGeraXML::onWorkerFinished, Qt::QueuedConnection);
 
+    if (m_holdNextRun) {
+        m_holdNextRun = false;
+        m_worker->pause();
+    }
     GenerationWorker *worker = m_worker;
     CancelFlag *cancel = &m_main.cancelRequest();
     const Config config = m_dm.config();
@@ -471,6 +475,12 @@ void TFrmGeraXML::finishRun(RunOutcome outcome, const QString &errorText)
     report.message = errorText;
     reportOutcome(report, m_messages);
     emit runFinished();
+}
+
+void TFrmGeraXML::releaseRun()
+{
+    if (m_worker)
+        m_worker->resume();
 }
 
 void TFrmGeraXML::waitForRun()

@@ -60,6 +60,10 @@ public:
     static QString withSeparator(const QString &folder);
     // Blocks (letting events run) until the worker has stopped.
     void waitForRun();
+    // The next run holds at its first event point until released (the cancel question releases it
+    // too): lets a test look at a run in progress.
+    void holdNextRunAtStart() { m_holdNextRun = true; }
+    void releaseRun();
 
     void fillLists();
     void gerar();
@@ -102,6 +106,7 @@ private:
     QThread *m_thread = nullptr;
     GenerationWorker *m_worker = nullptr;
     bool m_asking = false;
+    bool m_holdNextRun = false;
     struct Pending {
         RunOutcome outcome;
         QString errorText;

@@ -73,7 +73,6 @@ void TfrmAguardeVista::showNow(QWidget *near)
     }
     updateGaugeVisibility();
     show();
-    raise();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

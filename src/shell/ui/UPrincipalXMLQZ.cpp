@@ -140,7 +140,14 @@ TFrmPrincipalXMLQZ::TFrmPrincipalXMLQZ(TDM &dm, Messages &messages, QWidget *par
     refreshClocks();
 }
 
-TFrmPrincipalXMLQZ::~TFrmPrincipalXMLQZ() = default;
+TFrmPrincipalXMLQZ::~TFrmPrincipalXMLQZ()
+{
+    // The work window goes first, while the frame it reports to is still whole.
+    if (m_current) {
+        disconnect(m_current, nullptr, this, nullptr);
+        delete m_current.data();
+    }
+}
 
 // ---------------------------------------------------------------------------------- building
 
