@@ -145,7 +145,8 @@ void pairLoop(AccountContext &account, View view)
         TXMLContaType *conta = i == 0 ? account.conta : &tipo->conta.add();
         conta->name = QStringLiteral("SubFunção");
         conta->value = subfuncao;
-        conta->id = codeText(pairs[std::size_t(i)].at(2));
+        // A CHAR result comes padded to its byte length; the court reads "0" or "1".
+        conta->id = codeText(pairs[std::size_t(i)].at(2)).trimmed();
         account.tipo = tipo;
         account.conta = conta;
 
