@@ -469,7 +469,12 @@ private:
     [[noreturn]] void failXml(const QString &fallback)
     {
         if (m_xml.hasError())
-            damaged(QStringLiteral("XML malformado: %1").arg(m_xml.errorString()));
+        {
+            QString reason = m_xml.errorString();
+            if (reason.endsWith(u'.'))
+                reason.chop(1);
+            damaged(QStringLiteral("XML malformado: %1").arg(reason));
+        }
         damaged(fallback);
     }
 

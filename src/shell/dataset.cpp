@@ -656,6 +656,12 @@ qint64 Dataset::asInt(const QString &name) const
     const QVariant v = value(f);
     if (isIntegerKind(d->fields[size_t(f)].kind) && !v.isNull())
         return v.toLongLong();
+    if (v.typeId() == QMetaType::QString) {
+        bool exact = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&exact); // keeps digits a double would lose
+        if (exact)
+            return n;
+    }
     const double n = numberOf(d->fields[size_t(f)], v);
     if (!(std::fabs(n) < 9.2e18))
         throw Error(QStringLiteral("O campo %1 contém um número grande demais.").arg(d->fields[size_t(f)].name));

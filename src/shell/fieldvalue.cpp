@@ -18,9 +18,10 @@ bool isNumericKind(FieldKind kind)
 bool parseNumber(QStringView text, double *out)
 {
     text = text.trimmed();
-    if (text.isEmpty() || text.size() > 60)
+    // Plain forms of extreme doubles run to some 330 characters.
+    if (text.isEmpty() || text.size() > 400)
         return false;
-    char buffer[64];
+    char buffer[416];
     int n = 0;
     qsizetype i = 0;
     if (text[i] == u'+' || text[i] == u'-') {

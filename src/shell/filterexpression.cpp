@@ -671,16 +671,23 @@ struct Comparison : FilterExpression::Node {
     bool eval(const std::vector<QVariant> &row) const override
     {
         Val va, vb;
-        const Constant *ca = nullptr, *cb = nullptr;
-        if (a.field >= 0)
-            readField(a, row, va);
-        else
-            ca = &a.constant;
-        if (b.field >= 0)
-            readField(b, row, vb);
-        else
-            cb = &b.constant;
-        return holds(op, compare(ca ? ca->val : va, ca, cb ? cb->val : vb, cb));
+        const Constant *ca = read(a, row, va);
+        const Constant *cb = read(b, row, vb);
+        return holds(op, compare(va, ca, vb, cb));
+    }
+
+    // The operand's value; the constant behind it, if it is one.
+    static const Constant *read(const BoundOperand &o, const std::vector<QVariant> &row, Val &v)
+    {
+        if (o.field >= 0) {
+            readField(o, row, v);
+            return nullptr;
+        }
+        v.type = o.constant.val.type;
+        v.num = o.constant.val.num;
+        v.boolean = o.constant.val.boolean;
+        v.text = o.constant.text;
+        return &o.constant;
     }
 };
 
