@@ -217,7 +217,8 @@ public:
         if (found != m_known.constEnd())
             return *found;
         EntityKind kind;
-        const Dataset row = m_db.select(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?"), {id});
+        Dataset row({FieldDef::string(QStringLiteral("TIPO"), 20), FieldDef::string(QStringLiteral("ADM"), 20)});
+        loadQuery(row, m_db, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?"), {id});
         if (!row.isEmpty()) {
             kind.tipo = row.asString(QStringLiteral("TIPO")).trimmed();
             kind.adm = row.asString(QStringLiteral("ADM")).trimmed();

@@ -7,32 +7,58 @@
 #include "shell/messages.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orbqz {
 
 // ---------------------------------------------------------------- loading
 
+static QString serverText(const QSqlQuery &query)
+{
+    const QString text = query.lastError().databaseText().trimmed();
+    return text.isEmpty() ? query.lastError().text().trimmed() : text;
+}
+
 void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariantList &params)
 {
-    const Dataset result = db.select(sql, params);
+    // A statement of its own rather than the connection's cached one: a whole table is read once per
+    // open, and a fresh statement always reads what the database holds now.
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.prepare(sql))
+        throw DatabaseError(QStringLiteral("Erro ao preparar o comando [%1]: %2").arg(sql.simplified(), serverText(query)));
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec())
+        throw DatabaseError(QStringLiteral("Erro ao executar o comando [%1]: %2").arg(sql.simplified(), serverText(query)));
+
     const std::vector<FieldDef> &fields = target.fields();
+    const QSqlRecord record = query.record();
     std::vector<int> sourceOf(fields.size(), -1);
     for (size_t f = 0; f < fields.size(); ++f) {
         if (fields[f].lookup)
             continue;
-        sourceOf[f] = result.fieldIndex(fields[f].name);
+        sourceOf[f] = record.indexOf(fields[f].name);
         if (sourceOf[f] < 0)
             throw Error(QStringLiteral("Campo %1 não encontrado no resultado de [%2]").arg(fields[f].name, sql.simplified()));
     }
     Dataset loaded(fields);
-    for (int r = 0; r < result.storedRowCount(); ++r) {
+    qint64 rows = 0;
+    while (query.next()) {
         std::vector<QVariant> values(fields.size());
         for (size_t f = 0; f < fields.size(); ++f) {
             if (sourceOf[f] >= 0)
-                values[f] = fieldvalue::convert(fields[f], result.storedValue(r, sourceOf[f]));
+                values[f] = fieldvalue::convert(fields[f], query.value(sourceOf[f]));
         }
         loaded.appendStoredRow(std::move(values));
+        ++rows;
     }
+    if (query.lastError().isValid())
+        throw DatabaseError(QStringLiteral("Erro ao ler o resultado de [%1]: %2").arg(sql.simplified(), serverText(query)));
+    db.countFetchedRows(rows);
     target.replaceContent(std::move(loaded));
 }
 
@@ -267,7 +293,9 @@ void ClassificationData::fillExpenseLineLookups(Dataset &commitments, bool withB
         QVariant cfpro;
     };
     QHash<qint64, ExpenseLineValues> byFicha;
-    const Dataset lines = m_db.select(QStringLiteral("SELECT FICHA, EMPRESA, BALCO FROM DESDIS"));
+    Dataset lines({FieldDef::of(QStringLiteral("FICHA"), FieldKind::Int32), FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int32),
+                   FieldDef::string(QStringLiteral("BALCO"), 18)});
+    loadQuery(lines, m_db, QStringLiteral("SELECT FICHA, EMPRESA, BALCO FROM DESDIS"));
     for (int r = 0; r < lines.storedRowCount(); ++r) {
         ExpenseLineValues &v = byFicha[lines.storedValue(r, 0).toLongLong()];
         v.empresa = lines.storedValue(r, 1);
