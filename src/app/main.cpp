@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
 
 using namespace orbqz;
@@ -53,6 +54,9 @@ int main(int argc, char **argv)
     messages.setParent(&window);
     QObject::connect(&window, &ui::TFrmPrincipalXMLQZ::applicationEndRequested, &app,
                      [](int exitCode) { QApplication::exit(exitCode); }, Qt::QueuedConnection);
+    // The whole work area also where no window manager maximises.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return QApplication::exec();
 }

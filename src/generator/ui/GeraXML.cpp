@@ -208,26 +208,31 @@ TFrmGeraXML::TFrmGeraXML(TFrmPrincipalXMLQZ &main, QWidget *parent)
     form->addSpacing(6);
 
     const QString barStyle = QStringLiteral(
-        "QProgressBar { background: white; border: 1px solid #9fb8b2; border-radius: 3px; color: #20403c;"
-        " text-align: center; height: 16px; }"
+        "QProgressBar { background: white; border: 1px solid #9fb8b2; border-radius: 3px; }"
         "QProgressBar::chunk { background: #008080; border-radius: 2px; }");
     for (int i = 0; i < 4; ++i) {
         m_status[i] = new QLabel(QStringLiteral("Status%1").arg(i + 1), card);
         m_status[i]->setObjectName(QStringLiteral("Status%1").arg(i + 1));
         m_status[i]->setFont(tahoma(11));
         m_status[i]->setStyleSheet(QStringLiteral("color: #3b5753;"));
-        m_status[i]->setMinimumWidth(100);
         m_status[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_counts[i] = new QLabel(card);
+        m_counts[i]->setFont(tahoma(11));
+        m_counts[i]->setStyleSheet(QStringLiteral("color: #3b5753;"));
+        m_counts[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_bars[i] = new QProgressBar(card);
         m_bars[i]->setObjectName(QStringLiteral("p%1").arg(i + 1));
-        m_bars[i]->setRange(0, 100);
+        m_bars[i]->setRange(0, 1);
         m_bars[i]->setValue(0);
-        m_bars[i]->setFixedHeight(18);
-        m_bars[i]->setFormat(QStringLiteral("%v / %m"));
+        m_bars[i]->setTextVisible(false);
+        m_bars[i]->setFixedHeight(14);
         m_bars[i]->setStyleSheet(barStyle);
-        form->addWidget(m_status[i]);
+        auto *labels = new QHBoxLayout;
+        labels->addWidget(m_status[i], 1);
+        labels->addWidget(m_counts[i]);
+        form->addLayout(labels);
         form->addWidget(m_bars[i]);
-        form->addSpacing(4);
+        form->addSpacing(6);
     }
     form->addSpacing(10);
 
@@ -386,8 +391,10 @@ void TFrmGeraXML::gerar()
         return;
 
     for (int level = 1; level <= 4; ++level) {
-        m_bars[level - 1]->setRange(0, 100);
+        m_bars[level - 1]->setRange(0, 1);
         m_bars[level - 1]->setValue(0);
+        m_totals[level - 1] = 0;
+        m_counts[level - 1]->clear();
     }
     m_lastOutcome.reset();
     setLocked(true);
@@ -424,15 +431,20 @@ void TFrmGeraXML::onProgressLabel(int level, const QString &text)
 void TFrmGeraXML::onProgressRange(int level, int maximum)
 {
     if (level >= 1 && level <= 4) {
-        m_bars[level - 1]->setRange(0, qMax(maximum, 0));
+        // An empty level reads 0 / 0 and stays empty rather than busy.
+        m_totals[level - 1] = qMax(maximum, 0);
+        m_bars[level - 1]->setRange(0, qMax(maximum, 1));
         m_bars[level - 1]->setValue(0);
+        showCount(level);
     }
 }
 
 void TFrmGeraXML::onProgressValue(int level, int value)
 {
-    if (level >= 1 && level <= 4)
+    if (level >= 1 && level <= 4) {
         m_bars[level - 1]->setValue(value);
+        showCount(level);
+    }
 }
 
 void TFrmGeraXML::onProgressAdvance(int level)
@@ -440,7 +452,14 @@ void TFrmGeraXML::onProgressAdvance(int level)
     if (level >= 1 && level <= 4) {
         QProgressBar *bar = m_bars[level - 1];
         bar->setValue(qMin(bar->value() + 1, bar->maximum()));
+        showCount(level);
     }
+}
+
+void TFrmGeraXML::showCount(int level)
+{
+    m_counts[level - 1]->setText(
+        QStringLiteral("%1 de %2").arg(m_bars[level - 1]->value()).arg(m_totals[level - 1]));
 }
 
 void TFrmGeraXML::onWorkerFinished(int outcome, const QString &errorText)

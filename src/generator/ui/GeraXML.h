@@ -85,6 +85,7 @@ private:
     void onProgressRange(int level, int maximum);
     void onProgressValue(int level, int value);
     void onProgressAdvance(int level);
+    void showCount(int level);
     void onWorkerFinished(int outcome, const QString &errorText);
     void finishRun(RunOutcome outcome, const QString &errorText);
 
@@ -102,6 +103,8 @@ private:
     QPushButton *m_btnfechar;
     QLabel *m_status[4];
     QProgressBar *m_bars[4];
+    QLabel *m_counts[4];
+    int m_totals[4] = {0, 0, 0, 0};
 
     QThread *m_thread = nullptr;
     GenerationWorker *m_worker = nullptr;

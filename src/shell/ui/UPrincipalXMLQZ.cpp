@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,7 +126,11 @@ TFrmPrincipalXMLQZ::TFrmPrincipalXMLQZ(TDM &dm, Messages &messages, QWidget *par
     row->addWidget(buildLeftBar());
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    m_mdi->setBackground(QColor(88, 100, 98));
+    QLinearGradient backdrop(0, 0, 0, 1);
+    backdrop.setCoordinateMode(QGradient::ObjectBoundingMode);
+    backdrop.setColorAt(0, QColor(96, 110, 108));
+    backdrop.setColorAt(1, QColor(58, 68, 67));
+    m_mdi->setBackground(backdrop);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->addWidget(m_mdi, 1);
@@ -285,27 +290,27 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
 void TFrmPrincipalXMLQZ::addWorkButton(int group, const QString &objectName, const QString &caption,
                                        const std::function<void()> &action)
 {
-    auto *button = new QToolButton(m_groupBar);
+    auto *button = new QPushButton(caption, m_groupBar);
     button->setObjectName(objectName);
-    button->setText(caption);
     button->setCheckable(true);
+    button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(30);
     QFont font = tahoma(12);
     button->setFont(font);
     button->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; text-align: left; padding-left: 16px; border: none;"
+        "QPushButton { color: white; text-align: left; padding-left: 22px; border: none;"
         " border-left: 3px solid transparent; background: transparent; }"
-        "QToolButton:hover { background: rgba(255,255,255,28); }"
-        "QToolButton:checked { background: rgba(255,255,255,48); border-left: 3px solid #3fd0b8; font-weight: bold; }"
-        "QToolButton:disabled { color: rgba(255,255,255,90); }"));
+        "QPushButton:hover { background: rgba(255,255,255,28); }"
+        "QPushButton:checked { background: rgba(255,255,255,48); border-left: 3px solid #3fd0b8; font-weight: bold; }"
+        "QPushButton:focus { outline: none; }"
+        "QPushButton:disabled { color: rgba(255,255,255,90); }"));
     m_buttons->addButton(button);
     m_groupBar->addButton(group, button);
     m_workButtons << button;
-    connect(button, &QToolButton::clicked, this, [this, button, action] {
+    connect(button, &QPushButton::clicked, this, [this, button, action] {
         m_clickedButton = button;
         action();
     });

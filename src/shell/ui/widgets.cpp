@@ -28,10 +28,10 @@ int GroupBar::addGroup(const QString &caption)
     header->setCheckable(true);
     header->setCursor(Qt::PointingHandCursor);
     header->setFocusPolicy(Qt::NoFocus);
-    header->setFont(tahoma(13, true));
+    header->setFont(tahoma(12, true));
     header->setFixedHeight(30);
     header->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; text-align: left; padding-left: 10px; border: none;"
+        "QPushButton { color: white; text-align: left; padding-left: 8px; border: none;"
         " border-bottom: 1px solid rgba(0,0,0,120); background: rgba(0,0,0,90); }"
         "QPushButton:hover { background: rgba(0,0,0,60); }"
         "QPushButton:checked { background: rgba(0,0,0,140); color: #7fe8d6; }"));
