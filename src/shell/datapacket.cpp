@@ -159,6 +159,62 @@ void writeFields(QByteArray &out, const std::vector<FieldDef> &fields)
     out.append("</FIELDS>");
 }
 
+void appendDate(QByteArray &out, const QDate &d)
+{
+    appendNumber(out, uint(d.year()), 4);
+    appendNumber(out, uint(d.month()), 2);
+    appendNumber(out, uint(d.day()), 2);
+}
+
+void appendTime(QByteArray &out, const QTime &t)
+{
+    appendNumber(out, uint(t.hour()), 2);
+    out.append(':');
+    appendNumber(out, uint(t.minute()), 2);
+    out.append(':');
+    appendNumber(out, uint(t.second() * 1000 + t.msec()), 5);
+}
+
+// The attribute text of a value; the common kinds without building a QString on the way.
+void appendValue(QByteArray &out, const FieldDef &field, const QVariant &v)
+{
+    switch (field.kind) {
+    case FieldKind::String:
+        if (v.typeId() == QMetaType::QString) {
+            appendEscaped(out, *static_cast<const QString *>(v.constData()));
+            return;
+        }
+        break;
+    case FieldKind::Int16:
+    case FieldKind::Int32:
+    case FieldKind::Int64:
+        out.append(QByteArray::number(v.toLongLong()));
+        return;
+    case FieldKind::Date:
+        if (v.toDate().year() >= 0) {
+            appendDate(out, v.toDate());
+            return;
+        }
+        break;
+    case FieldKind::Time:
+        appendTime(out, v.toTime());
+        return;
+    case FieldKind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.date().year() >= 0) {
+            appendDate(out, dt.date());
+            out.append('T');
+            appendTime(out, dt.time());
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    appendEscaped(out, dataPacketValueText(field, v));
+}
+
 bool hasLiveRows(const Dataset *table)
 {
     if (!table)
@@ -186,7 +242,7 @@ void writeRow(QByteArray &out, const Dataset &table, int row, const QByteArray &
         out.append(' ');
         out.append(fields[f].name.toUtf8());
         out.append("=\"");
-        appendEscaped(out, dataPacketValueText(fields[f], v));
+        appendValue(out, fields[f], v);
         out.append('"');
     }
     if (!hasChildren) {
@@ -242,62 +298,121 @@ QString declaredEncoding(const QByteArray &bytes)
     return QString::fromLatin1(declaration.mid(i + 1, close - i - 1)).trimmed().toLower();
 }
 
-QString decodePacket(const QByteArray &bytes)
+bool validUtf8(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeUtf8OrWindows1252(bytes.mid(3));
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        uint cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The XML declaration is optional; it goes when the text no longer is in the encoding it names.
+QByteArray withoutDeclaration(QByteArray utf8)
+{
+    if (utf8.startsWith("<?xml")) {
+        const qsizetype end = utf8.indexOf("?>");
+        if (end >= 0)
+            utf8.remove(0, end + 2);
+    }
+    return utf8;
+}
+
+// The file as UTF-8 whose declaration, if kept, names no other encoding.
+QByteArray utf8Packet(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray rest = bytes.mid(3);
+        return validUtf8(rest) ? withoutDeclaration(rest) : withoutDeclaration(decodeWindows1252(rest).toUtf8());
+    }
     if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+        return withoutDeclaration(QString(QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2))).toUtf8());
     if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+        return withoutDeclaration(QString(QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2))).toUtf8());
     const QString encoding = declaredEncoding(bytes);
     static const QStringList singleByte{"iso-8859-1", "iso8859-1", "latin1", "latin-1", "windows-1252",
                                         "cp1252", "us-ascii", "ascii"};
     if (singleByte.contains(encoding))
-        return decodeWindows1252(bytes);
+        return withoutDeclaration(decodeWindows1252(bytes).toUtf8());
     // UTF-8, no encoding named or one we do not know: UTF-8 when the bytes are, Windows-1252 otherwise.
-    return decodeUtf8OrWindows1252(bytes);
+    if (!validUtf8(bytes))
+        return withoutDeclaration(decodeWindows1252(bytes).toUtf8());
+    if (encoding.isEmpty() || encoding == u"utf-8" || encoding == u"utf8")
+        return bytes;
+    return withoutDeclaration(bytes);
 }
 
-int hexDigitValue(QChar c)
+int hexDigitValue(char c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // Replaces references to forbidden control characters ("&#1;", "&#x1F;") by stand-ins that XML
 // accepts; the reader turns them back. Returns false when there were none.
-bool replaceControlReferences(QString &text)
+bool replaceControlReferences(QByteArray &utf8)
 {
-    bool found = false;
-    qsizetype at = text.indexOf(QLatin1String("&#"));
-    while (at >= 0) {
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype at = utf8.indexOf("&#"); at >= 0; at = utf8.indexOf("&#", at + 2)) {
         qsizetype i = at + 2;
-        const bool hex = i < text.size() && (text[i] == u'x' || text[i] == u'X');
+        const bool hex = i < utf8.size() && (utf8[i] == 'x' || utf8[i] == 'X');
         if (hex)
             ++i;
         uint value = 0;
         const qsizetype digitsStart = i;
-        while (i < text.size() && i - digitsStart < 8) {
-            const int digit = hexDigitValue(text[i]);
+        while (i < utf8.size() && i - digitsStart < 8) {
+            const int digit = hexDigitValue(utf8[i]);
             if (digit < 0 || (!hex && digit > 9))
                 break;
             value = value * (hex ? 16 : 10) + uint(digit);
             ++i;
         }
-        if (i > digitsStart && i < text.size() && text[i] == u';' && isForbiddenControl(value)) {
-            text.replace(at, i + 1 - at, QChar(char16_t(kControlStandIn + value)));
-            found = true;
+        if (i > digitsStart && i < utf8.size() && utf8[i] == ';' && isForbiddenControl(value)) {
+            out.append(utf8.constData() + copied, at - copied);
+            out.append(QString(QChar(char16_t(kControlStandIn + value))).toUtf8());
+            copied = i + 1;
         }
-        at = text.indexOf(QLatin1String("&#"), at + 1);
     }
-    return found;
+    if (copied == 0)
+        return false;
+    out.append(utf8.constData() + copied, utf8.size() - copied);
+    utf8 = out;
+    return true;
 }
 
 QString restoreControls(QString s)
@@ -422,8 +537,8 @@ struct TableMap {
 
 class PacketReader {
 public:
-    PacketReader(const QString &text, const QString &name, bool standIns)
-        : m_xml(text), m_name(name), m_standIns(standIns)
+    PacketReader(const QByteArray &utf8, const QString &name, bool standIns)
+        : m_xml(utf8), m_name(name), m_standIns(standIns)
     {
     }
 
@@ -840,14 +955,14 @@ void writeDataPacket(const Dataset &table, const QString &path)
 
 void readDataPacketBytes(Dataset &table, const QByteArray &bytes, const QString &nameForMessages)
 {
-    QString text = decodePacket(bytes);
-    const bool standIns = replaceControlReferences(text);
+    QByteArray utf8 = utf8Packet(bytes);
+    const bool standIns = replaceControlReferences(utf8);
     Dataset loaded;
     if (table.fixedFields()) {
         loaded.setFields(table.fields());
         loaded.setFixedFields(true);
     }
-    PacketReader(text, nameForMessages, standIns).read(loaded);
+    PacketReader(utf8, nameForMessages, standIns).read(loaded);
     table.replaceContent(std::move(loaded));
 }
 

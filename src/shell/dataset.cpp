@@ -253,6 +253,55 @@ struct Dataset::Impl {
         return a < b;
     }
 
+    // Sorts the view by the order field, nulls first, equal keys in storage order. Keys are read
+    // once, so that the comparisons of a large sort do not go through QVariant.
+    void sortView()
+    {
+        const FieldKind kind = fields[size_t(orderField)].kind;
+        if (kind == FieldKind::String) {
+            bool allTexts = true;
+            sortByKey([&allTexts](const QVariant &v) {
+                allTexts = allTexts && v.typeId() == QMetaType::QString;
+                return allTexts ? QStringView(*static_cast<const QString *>(v.constData())) : QStringView();
+            });
+            if (!allTexts)
+                sortViewSlowly();
+        } else if (isIntegerKind(kind)) {
+            sortByKey([](const QVariant &v) { return v.toLongLong(); });
+        } else if (kind == FieldKind::Float) {
+            sortByKey([](const QVariant &v) { return v.toDouble(); });
+        } else {
+            sortViewSlowly();
+        }
+    }
+
+    template <typename KeyOf>
+    void sortByKey(KeyOf keyOf)
+    {
+        using Key = decltype(keyOf(QVariant()));
+        std::vector<std::pair<Key, int>> keyed;
+        keyed.reserve(view.size());
+        std::vector<int> nulls;
+        for (int r : view) {
+            const QVariant &v = rows[size_t(r)].values[size_t(orderField)];
+            if (v.isNull())
+                nulls.push_back(r);
+            else
+                keyed.emplace_back(keyOf(v), r);
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+            return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+        });
+        view = std::move(nulls);
+        for (const auto &k : keyed)
+            view.push_back(k.second);
+    }
+
+    void sortViewSlowly()
+    {
+        std::sort(view.begin(), view.end(), [this](int a, int b) { return viewLess(a, b); });
+    }
+
     int currentStored() const { return cur >= 0 && size_t(cur) < view.size() ? view[size_t(cur)] : -1; }
 
     void ensureView()
@@ -272,7 +321,7 @@ struct Dataset::Impl {
             if (r != inserting && passes(r))
                 view.push_back(r);
         if (orderField >= 0)
-            std::sort(view.begin(), view.end(), [this](int a, int b) { return viewLess(a, b); });
+            sortView();
         if (inserting >= 0)
             view.push_back(inserting); // the row being typed shows at the end until it is posted
         viewDirty = false;

@@ -154,6 +154,7 @@ private slots:
     void fixedFieldMissingFromFile();
     void encodings_data();
     void encodings();
+    void utf16WithByteOrderMark();
     void damaged_data();
     void damaged();
     void missingFile();
@@ -334,6 +335,21 @@ void TestDataPacket::encodings()
     Dataset ds;
     readDataPacketBytes(ds, bytes, QStringLiteral("teste.xml"));
     QCOMPARE(ds.asString(QStringLiteral("NOME")), expected);
+}
+
+void TestDataPacket::utf16WithByteOrderMark()
+{
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                                        "<FIELD attrname=\"NOME\" fieldtype=\"string\" WIDTH=\"20\"/></FIELDS></METADATA>"
+                                        "<ROWDATA><ROW NOME=\"Conceição\"/></ROWDATA></DATAPACKET>");
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    Dataset ds;
+    readDataPacketBytes(ds, bytes, QStringLiteral("utf16.xml"));
+    QCOMPARE(ds.asString(QStringLiteral("nome")), QStringLiteral("Conceição"));
 }
 
 void TestDataPacket::damaged_data()
