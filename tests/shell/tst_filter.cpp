@@ -41,11 +41,12 @@ QStringList visibleLabels(Dataset &ds)
 Dataset entities()
 {
     Dataset ds({FieldDef::of(QStringLiteral("ENTIDADE"), FieldKind::Int32), FieldDef::of(QStringLiteral("VALOR"), FieldKind::Float),
-                FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int16)});
-    ds.appendStoredRow({1, 10.0, 1});
-    ds.appendStoredRow({3, 2.5, 3});
-    ds.appendStoredRow({7, -4.0, 3});
-    ds.appendStoredRow({QVariant(), 0.0, QVariant()});
+                FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int16), FieldDef::of(QStringLiteral("DATA"), FieldKind::Date),
+                FieldDef::of(QStringLiteral("ATIVO"), FieldKind::Boolean)});
+    ds.appendStoredRow({1, 10.0, 1, QDate(2012, 1, 10), true});
+    ds.appendStoredRow({3, 2.5, 3, QDate(2012, 2, 15), false});
+    ds.appendStoredRow({7, -4.0, 3, QDate(2012, 3, 1), true});
+    ds.appendStoredRow({QVariant(), 0.0, QVariant(), QVariant(), QVariant()});
     return ds;
 }
 
@@ -138,6 +139,11 @@ void TestFilter::numericTable_data()
     QTest::newRow("negative float") << "VALOR < 0" << QList<QVariant>{7};
     QTest::newRow("IN on integers") << "ENTIDADE IN (7, 1)" << QList<QVariant>{1, 7};
     QTest::newRow("NOT IN leaves nulls out") << "ENTIDADE NOT IN (7, 1)" << QList<QVariant>{3};
+    QTest::newRow("date against ISO text") << "DATA >= '2012-02-01'" << QList<QVariant>{3, 7};
+    QTest::newRow("date against dd/MM/yyyy text") << "DATA = '15/02/2012'" << QList<QVariant>{3};
+    QTest::newRow("date against a text that is no date") << "DATA = 'ontem'" << QList<QVariant>{};
+    QTest::newRow("boolean keyword") << "ATIVO = TRUE" << QList<QVariant>{1, 7};
+    QTest::newRow("boolean against quoted text") << "ATIVO = 'False'" << QList<QVariant>{3};
 }
 
 void TestFilter::numericTable()
@@ -250,8 +256,8 @@ void TestFilter::fieldsUnknownWhenSetAreCheckedWhenTheyArrive()
     ds.setFilter(QStringLiteral("entidade = '7'"));
     ds.setFiltered(true);
     ds.setFields(entities().fields());
-    ds.appendStoredRow({7, 1.0, 1});
-    ds.appendStoredRow({8, 1.0, 1});
+    ds.appendStoredRow({7, 1.0, 1, QVariant(), QVariant()});
+    ds.appendStoredRow({8, 1.0, 1, QVariant(), QVariant()});
     QCOMPARE(ds.recordCount(), 1);
     // New fields without the filter's field: refused, and filtering goes off instead of hiding rows wrongly.
     QVERIFY_THROWS_EXCEPTION(Error, ds.setFields({FieldDef::of(QStringLiteral("OUTRO"), FieldKind::Int32)}));
