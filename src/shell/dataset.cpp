@@ -947,6 +947,10 @@ void Dataset::setFilter(const QString &expression)
 {
     checkBrowseMode(*this, d->bufferModified);
     d->compact();
+    if (expression == d->filterText && !d->fields.empty() && d->filter.text() == expression) {
+        first(); // the same filter again (a grid sets it before every search): nothing to recompute
+        return;
+    }
     FilterExpression compiled;
     if (d->fields.empty())
         FilterExpression::checkSyntax(expression);
