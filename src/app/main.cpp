@@ -12,7 +12,46 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <QSocketNotifier>
+
+#include <ibase.h>
+#include <unistd.h>
+
 using namespace orbqz;
+
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+// The embedded database engine takes SIGTERM and SIGINT for itself once a database is attached: it
+// shuts itself down and would leave the program running without a database. The program follows
+// it out the ordinary way: a generation still running is cancelled and waited for (it fails at its
+// next statement and writes nothing), and the windows close.
+int onEngineShutdown(const int reason, const int, void *)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(terminationPipe[1], &byte, 1);
+    return 0; // refusing makes the engine retry without end
+}
+
+void endOnTerminationSignals(ui::TFrmPrincipalXMLQZ &window)
+{
+    if (::pipe(terminationPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(terminationPipe[0], &byte, 1);
+        window.cancelRequest() = true;
+        QApplication::exit(1);
+    });
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, onEngineShutdown, fb_shut_confirmation, nullptr);
+}
+
+} // namespace
 
 // "--config FILE" anywhere on the command line; else ORBQZ_CONFIG, else Zepho.ini beside the program.
 static QString configArgument(const QStringList &arguments)
@@ -52,6 +91,7 @@ int main(int argc, char **argv)
     }
     ui::TFrmPrincipalXMLQZ window(*dm, messages);
     messages.setParent(&window);
+    endOnTerminationSignals(window);
     QObject::connect(&window, &ui::TFrmPrincipalXMLQZ::applicationEndRequested, &app,
                      [](int exitCode) { QApplication::exit(exitCode); }, Qt::QueuedConnection);
     // The whole work area also where no window manager maximises.

@@ -11,7 +11,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -506,12 +507,14 @@ void TFrmGeraXML::waitForRun()
 {
     if (!m_thread)
         return;
-    if (m_worker)
-        m_worker->resume();
-    QEventLoop loop;
-    connect(this, &TFrmGeraXML::runFinished, &loop, &QEventLoop::quit);
-    while (m_thread)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    releaseRun();
+    // The run needs nothing from this thread once released, so waiting cannot deadlock; the
+    // screen keeps being drawn meanwhile. This also works while the application is quitting,
+    // when no new event loop would run.
+    while (!m_thread->wait(QDeadlineTimer(50)))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The run's last progress and its outcome are queued for this window: take them now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 // ---------------------------------------------------------------------------------- cancel and close
