@@ -421,4 +421,23 @@ QString ClassificationData::previousYearsEntityFilter(int entity)
     return QStringLiteral("EMPRESA = %1").arg(entity);
 }
 
+QStringList ClassificationData::entityEntries()
+{
+    Dataset entities({FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int32), FieldDef::string(QStringLiteral("NOME"), 80)});
+    loadQuery(entities, m_db, QStringLiteral("SELECT * FROM TABEMPRESA"));
+    QStringList entries{QStringLiteral("0000 - CONSOLIDADO")};
+    for (int r = 0; r < entities.storedRowCount(); ++r)
+        entries << QStringLiteral("%1 - %2").arg(entities.storedValue(r, 0).toLongLong(), 4, 10, QLatin1Char('0'))
+                       .arg(entities.storedValue(r, 1).toString());
+    return entries;
+}
+
+int ClassificationData::entityOfEntry(const QString &entry)
+{
+    // The number before " - " (four digits, or more for numbers above 9999).
+    bool ok = false;
+    const int entity = entry.section(QStringLiteral(" - "), 0, 0).trimmed().toInt(&ok);
+    return ok && entity >= 0 ? entity : -1;
+}
+
 } // namespace orbqz

@@ -21,6 +21,7 @@ private slots:
     void commitmentWrittenBackByKeyOnly();
     void insertsRefusedSilently();
     void previousYearsEntityFilter();
+    void entityList();
     void saveRefusedKeepsChangesPending();
     void saveTwiceInARow();
     void chartSearch_data();
@@ -147,6 +148,26 @@ void TestClassificationData::previousYearsEntityFilter()
     QCOMPARE(rows.recordCount(), 2);
     rows.setFilter(ClassificationData::previousYearsEntityFilter(2));
     QCOMPARE(rows.recordCount(), 0);
+}
+
+void TestClassificationData::entityList()
+{
+    TestInstallation install;
+    Database &db = install.db();
+    addEntity(db, 3, QStringLiteral("1"), QStringLiteral("D"));
+    addEntity(db, 12345, QStringLiteral("2"), QStringLiteral("I"));
+    db.execute(QStringLiteral("UPDATE TABEMPRESA SET NOME = ? WHERE EMPRESA = 3"), {QStringLiteral("Câmara Municipal")});
+    RecordedMessages messages;
+    ClassificationData data(db, messages);
+    const QStringList entries = data.entityEntries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.first(), QStringLiteral("0000 - CONSOLIDADO"));
+    QVERIFY(entries.contains(QStringLiteral("0003 - Câmara Municipal")));
+    QVERIFY(entries.contains(QStringLiteral("12345 - Entidade 12345")));
+    QCOMPARE(ClassificationData::entityOfEntry(entries.first()), 0);
+    QCOMPARE(ClassificationData::entityOfEntry(QStringLiteral("0003 - CÂMARA MUNICIPAL")), 3);
+    QCOMPARE(ClassificationData::entityOfEntry(QStringLiteral("12345 - ENTIDADE 12345")), 12345);
+    QCOMPARE(ClassificationData::entityOfEntry(QString()), -1);
 }
 
 void TestClassificationData::saveRefusedKeepsChangesPending()
