@@ -130,7 +130,21 @@ void Database::fail(const QString &what, const QSqlError &error) const
 void Database::finishQueries()
 {
     for (auto &entry : m_statements)
-        entry.second->finish();
+        entry.second.query->finish();
+}
+
+// Statements prepared in the transaction that ends must be prepared again before their next use.
+void Database::endTransactionBookkeeping()
+{
+    ++m_epoch;
+}
+
+// Outside an explicit transaction a statement's own transaction stays open until the statement is
+// released: release it once its rows are read, so that no old snapshot lingers on the server.
+void Database::releaseStatement(const QString &sql)
+{
+    if (!m_inTransaction)
+        m_statements.erase(sql);
 }
 
 void Database::startTransaction()
@@ -142,6 +156,7 @@ void Database::startTransaction()
     if (!db.transaction())
         fail(QStringLiteral("Erro ao iniciar a transação"), db.lastError());
     m_inTransaction = true;
+    endTransactionBookkeeping();
 }
 
 void Database::commit()
@@ -150,7 +165,9 @@ void Database::commit()
         return;
     finishQueries();
     QSqlDatabase db = connection();
-    if (!db.commit())
+    const bool committed = db.commit();
+    endTransactionBookkeeping();
+    if (!committed)
         fail(QStringLiteral("Erro ao confirmar a transação"), db.lastError());
     m_inTransaction = false;
 }
@@ -162,24 +179,33 @@ void Database::rollback()
     finishQueries();
     QSqlDatabase db = connection();
     m_inTransaction = false;
-    if (!db.rollback())
+    const bool rolledBack = db.rollback();
+    endTransactionBookkeeping();
+    if (!rolledBack)
         fail(QStringLiteral("Erro ao desfazer a transação"), db.lastError());
 }
 
 QSqlQuery &Database::prepared(const QString &sql)
 {
-    auto found = m_statements.find(sql);
-    if (found != m_statements.end())
-        return *found->second;
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Base de dados não conectada: %1").arg(m_settings.database));
-    auto query = std::make_unique<QSqlQuery>(connection());
-    query->setForwardOnly(true);
-    query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query->prepare(sql))
-        fail(QStringLiteral("Erro ao preparar o comando [%1]").arg(sql.simplified()), query->lastError());
+    Statement &entry = m_statements[sql];
+    if (entry.query && m_inTransaction && entry.epoch == m_epoch)
+        return *entry.query;
+    if (!entry.query) {
+        entry.query = std::make_unique<QSqlQuery>(connection());
+        entry.query->setForwardOnly(true);
+        entry.query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    }
+    // Preparing again also ends the statement's own earlier transaction.
+    if (!entry.query->prepare(sql)) {
+        const QSqlError error = entry.query->lastError();
+        m_statements.erase(sql);
+        fail(QStringLiteral("Erro ao preparar o comando [%1]").arg(sql.simplified()), error);
+    }
+    entry.epoch = m_epoch;
     ++m_stats.statementsPrepared;
-    return *m_statements.emplace(sql, std::move(query)).first->second;
+    return *entry.query;
 }
 
 QSqlQuery &Database::run(const QString &sql, const QVariantList &params)
@@ -197,6 +223,7 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &params)
 void Database::execute(const QString &sql, const QVariantList &params)
 {
     run(sql, params).finish();
+    releaseStatement(sql);
 }
 
 static FieldKind kindOf(const QSqlField &field)
@@ -258,6 +285,7 @@ Dataset Database::select(const QString &sql, const QVariantList &params)
     // A row that fails to come ends next() like the last row does: only the error tells them apart.
     const QSqlError fetchError = query.lastError();
     query.finish();
+    releaseStatement(sql);
     m_stats.rowsFetched += rows;
     if (fetchError.isValid())
         fail(QStringLiteral("Erro ao ler o resultado do comando [%1]").arg(sql.simplified()), fetchError);
@@ -275,6 +303,7 @@ double Database::scalar(const QString &sql, const QVariantList &params)
     }
     const QSqlError fetchError = query.lastError();
     query.finish();
+    releaseStatement(sql);
     if (fetchError.isValid())
         fail(QStringLiteral("Erro ao ler o resultado do comando [%1]").arg(sql.simplified()), fetchError);
     return value;
@@ -282,8 +311,8 @@ double Database::scalar(const QString &sql, const QVariantList &params)
 
 void QueryDataset::open(const QVariantList &params)
 {
-    Dataset result = m_db->select(m_sql, params);
-    static_cast<Dataset &>(*this) = std::move(result);
+    // The rows change; filter, order and settings made on this dataset stay.
+    replaceContent(m_db->select(m_sql, params));
     m_open = true;
 }
 
@@ -371,6 +400,7 @@ int applyUpdates(Database &db, Dataset &data, const QString &table,
             if (status != Dataset::RowStatus::Inserted && query.numRowsAffected() == 0)
                 failure = QStringLiteral("Record not found or changed by another user");
             query.finish();
+            db.releaseStatement(sql);
         } catch (const DatabaseError &e) {
             failure = e.text();
         }

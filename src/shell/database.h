@@ -62,21 +62,34 @@ public:
     Dataset select(const QString &sql, const QVariantList &params = {});
     // The first column of the first row as a number; no row or NULL reads 0.
     double scalar(const QString &sql, const QVariantList &params = {});
-    // The statement prepared for this text, prepared on first use and kept while the connection lives.
+    // The statement for this text. Inside an explicit transaction it is prepared once and kept until
+    // the transaction ends; outside one it is prepared again for each use, because the driver ties a
+    // statement to the transaction it was prepared in (a kept one would read an old snapshot or use
+    // a finished transaction). Long work such as a generation run therefore runs in a transaction.
     QSqlQuery &prepared(const QString &sql);
     // Executes a prepared statement with the values bound in order; throws DatabaseError.
     QSqlQuery &run(const QString &sql, const QVariantList &params = {});
+
+    // After a statement of run() has been read: outside an explicit transaction its own transaction
+    // is ended now rather than at its next use.
+    void releaseStatement(const QString &sql);
 
     const DatabaseStats &stats() const { return m_stats; }
     void countFetchedRows(qint64 n) { m_stats.rowsFetched += n; }
 
 private:
     void finishQueries();
+    void endTransactionBookkeeping();
     [[noreturn]] void fail(const QString &what, const QSqlError &error) const;
     ConnectionSettings m_settings;
     QString m_connectionName;
     bool m_inTransaction = false;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    struct Statement {
+        std::unique_ptr<QSqlQuery> query;
+        quint64 epoch = 0; // the transaction it was prepared in
+    };
+    std::unordered_map<QString, Statement> m_statements;
+    quint64 m_epoch = 1;
     DatabaseStats m_stats;
 };
 
