@@ -2,6 +2,7 @@
 #include "shell/error.h"
 #include "shell/ui/UAguardeVista.h"
 #include "shell/ui/UPrincipalXMLQZ.h"
+#include "shell/ui/look.h"
 #include "shell/ui/packageinfo.h"
 #include "shell/ui/widgets.h"
 #include "support/testinstallation.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -81,6 +83,8 @@ private slots:
     void designParameter_data();
     void designParameter();
     void waitBoxGauge();
+    void focusHighlight_data();
+    void focusHighlight();
 };
 
 // --------------------------------------------------------------------------------------- start-up
@@ -392,6 +396,43 @@ void TestMainWindow::waitBoxGauge()
         QCOMPARE(waitBoxesOnScreen(), 2);
     }
     QCOMPARE(waitBoxesOnScreen(), 1);
+}
+
+// --------------------------------------------------------------------------------------- look
+
+void TestMainWindow::focusHighlight_data()
+{
+    QTest::addColumn<int>("ownTag");
+    QTest::addColumn<int>("windowTag");
+    QTest::addColumn<bool>("highlighted");
+    QTest::newRow("plain input") << 0 << 0 << true;
+    QTest::newRow("input tagged 99") << kTagLeftAlone << 0 << false;
+    QTest::newRow("window tagged 99") << 0 << kTagLeftAlone << false;
+    QTest::newRow("other tag") << 7 << 3 << true;
+}
+
+void TestMainWindow::focusHighlight()
+{
+    QFETCH(int, ownTag);
+    QFETCH(int, windowTag);
+    QFETCH(bool, highlighted);
+    QWidget window;
+    setTag(&window, windowTag);
+    auto *edit = new QLineEdit(&window);
+    setTag(edit, ownTag);
+    FocusHighlighter highlighter;
+    edit->installEventFilter(&highlighter);
+    const QColor before = edit->palette().color(QPalette::Base);
+    QVERIFY(before != colors::moneyGreen);
+    const QFont font = edit->font();
+
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &in);
+    QCOMPARE(edit->palette().color(QPalette::Base) == colors::moneyGreen, highlighted);
+    QCOMPARE(edit->font(), font);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    QCOMPARE(edit->palette().color(QPalette::Base), before);
 }
 
 QTEST_MAIN(TestMainWindow)
