@@ -88,10 +88,10 @@ void Database::open()
     db.setDatabaseName(m_settings.database);
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
-    QString options = QStringLiteral("ISC_DPB_LC_CTYPE=") + m_settings.charset;
+    // The driver always talks UTF-8 with the server, which converts to and from the database's own
+    // character set (WIN1252 for the suite): accented texts are stored as the suite stores them.
     if (!m_settings.role.isEmpty())
-        options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + m_settings.role;
-    db.setConnectOptions(options);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + m_settings.role);
     if (!db.open()) {
         QString reason = db.lastError().databaseText().trimmed();
         if (reason.isEmpty())

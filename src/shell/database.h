@@ -19,7 +19,7 @@ struct ConnectionSettings {
     QString database; // a file path opens the embedded engine; "host:path" goes to a server
     QString user = QStringLiteral("SYSDBA");
     QString password;
-    QString charset = QStringLiteral("WIN1252");
+    QString charset = QStringLiteral("WIN1252"); // of the databases the program creates
     QString role;
 
     // The suite's database of the configured year: directory "B" + "ZEPHO" + Ano + ".FDB".
