@@ -258,6 +258,11 @@ ClassificationData::ClassificationData(Database &db, Messages &messages) : m_db(
     });
 }
 
+bool ClassificationData::isReference(Set set)
+{
+    return set == Set::LCatec || set == Set::LFuncao || set == Set::LSubFuncao || set == Set::LPrograma || set == Set::LAcao;
+}
+
 void ClassificationData::open(Set set)
 {
     Held &held = m_sets[index(set)];
@@ -270,7 +275,7 @@ void ClassificationData::open(Set set)
     }
     held.data.first();
     held.open = true;
-    if (set >= Set::LCatec)
+    if (isReference(set))
         m_references.reset();
 }
 
@@ -279,7 +284,7 @@ void ClassificationData::close(Set set)
     Held &held = m_sets[index(set)];
     held.data.clear();
     held.open = false;
-    if (set >= Set::LCatec)
+    if (isReference(set))
         m_references.reset();
 }
 

@@ -113,6 +113,7 @@ private:
         bool open = false;
     };
     static int index(Set set) { return int(set); }
+    static bool isReference(Set set);
     void fillExpenseLineLookups(Dataset &commitments, bool withBalco, bool withCfpro);
 
     Database &m_db;
