@@ -314,10 +314,11 @@ void TFrmGeraXML::fillLists()
     aux.close();
     aux.setSql(QStringLiteral("SELECT * FROM TABEMPRESA"));
     aux.open();
+    // The list shows its entries in capitals.
     for (aux.first(); !aux.eof(); aux.next())
         m_cbent->addItem(QStringLiteral("%1 - %2")
                              .arg(aux.asInt(QStringLiteral("EMPRESA")), 4, 10, QLatin1Char('0'))
-                             .arg(aux.asString(QStringLiteral("NOME"))));
+                             .arg(aux.asString(QStringLiteral("NOME")).toUpper()));
     aux.close();
     m_cbent->setCurrentIndex(m_cbent->count() > 0 ? 0 : -1);
     m_cbMes->setCurrentIndex(0);
@@ -369,11 +370,13 @@ void TFrmGeraXML::gerar()
     GenerationRequest request;
     request.outputFolder = m_edtLocal->text();
     request.bimesterIndex = m_cbMes->currentIndex();
+    // The number before " - ": four digits, or more for an entity above 9999.
+    const QString number = m_cbent->currentText().section(QStringLiteral(" - "), 0, 0).trimmed();
     bool numbered = false;
-    request.entityCode = m_cbent->currentText().left(4).toInt(&numbered);
-    if (!numbered) {
+    request.entityCode = number.toInt(&numbered);
+    if (!numbered || request.entityCode < 0) {
         m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
-                        QStringLiteral("'%1' não é um número de entidade válido").arg(m_cbent->currentText().left(4)));
+                        QStringLiteral("'%1' não é um número de entidade válido").arg(number));
         return;
     }
 

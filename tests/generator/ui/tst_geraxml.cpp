@@ -41,7 +41,7 @@ struct GeneratorProgram {
     GeneratorProgram()
     {
         installation.db().execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, ?)"),
-                                  {2, QStringLiteral("CÂMARA MUNICIPAL")});
+                                  {2, QStringLiteral("Câmara Municipal")});
         installation.db().execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (?, ?)"),
                                   {1, QStringLiteral("PREFEITURA MUNICIPAL")});
         installation.closeDb();
@@ -126,7 +126,7 @@ void TestGeraXML::listsAndFolder()
     QStringList entities;
     for (int i = 0; i < w.cbent()->count(); ++i)
         entities << w.cbent()->itemText(i);
-    // In the order the table returns them; accents survive the trip.
+    // In the order the table returns them, in capitals; accents survive the trip.
     QCOMPARE(entities, (QStringList{"0002 - CÂMARA MUNICIPAL", "0001 - PREFEITURA MUNICIPAL"}));
     QCOMPARE(w.cbent()->currentIndex(), 0);
     QStringList bimesters;
