@@ -1,0 +1,67 @@
+#include "demo/batchinsert.h"
+
+#include "shell/error.h"
+
+namespace orbqz::demo {
+
+BatchInserter::BatchInserter(Database &db, const QString &table, const QStringList &columns, int rowsPerBlock)
+    : m_db(db), m_table(table)
+{
+    for (const QString &column : columns) {
+        const QString spec = column.simplified();
+        const int blank = spec.indexOf(QLatin1Char(' '));
+        if (blank <= 0)
+            throw Error(QStringLiteral("Coluna sem tipo: %1").arg(column));
+        m_names << spec.left(blank);
+        m_types << spec.mid(blank + 1);
+    }
+    // A block's parameters must fit in one message: about 240 values per statement is well inside.
+    m_rowsPerBlock = rowsPerBlock > 0 ? rowsPerBlock : qMax(1, 600 / int(m_names.size()));
+}
+
+QString BatchInserter::blockSql(int rows) const
+{
+    QStringList parameters;
+    QString body;
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(m_table, m_names.join(QLatin1Char(',')));
+    for (int r = 0; r < rows; ++r) {
+        QStringList marks;
+        for (int c = 0; c < m_names.size(); ++c) {
+            const QString name = QStringLiteral("P%1_%2").arg(r).arg(c);
+            parameters << name + QLatin1Char(' ') + m_types.at(c) + QStringLiteral(" = ?");
+            marks << QLatin1Char(':') + name;
+        }
+        body += insert + marks.join(QLatin1Char(',')) + QStringLiteral(");\n");
+    }
+    return QStringLiteral("EXECUTE BLOCK (") + parameters.join(QStringLiteral(", ")) + QStringLiteral(") AS BEGIN\n") + body
+           + QStringLiteral("END");
+}
+
+void BatchInserter::add(const QVariantList &values)
+{
+    if (values.size() != m_names.size())
+        throw Error(QStringLiteral("%1: %2 valores para %3 colunas").arg(m_table).arg(values.size()).arg(m_names.size()));
+    m_pending += values;
+    if (++m_pendingRows == m_rowsPerBlock)
+        flush();
+}
+
+void BatchInserter::flush()
+{
+    if (m_pendingRows == 0)
+        return;
+    if (m_pendingRows == m_rowsPerBlock && m_fullBlockSql.isEmpty())
+        m_fullBlockSql = blockSql(m_rowsPerBlock);
+    try {
+        m_db.run(m_pendingRows == m_rowsPerBlock ? m_fullBlockSql : blockSql(m_pendingRows), m_pending).finish();
+    } catch (const DatabaseError &e) {
+        // The block's text is long; the server's reason follows it.
+        const int at = e.text().lastIndexOf(QStringLiteral("]: "));
+        throw DatabaseError(QStringLiteral("Erro ao gravar na tabela %1: %2").arg(m_table, at < 0 ? e.text() : e.text().mid(at + 3)));
+    }
+    m_written += m_pendingRows;
+    m_pending.clear();
+    m_pendingRows = 0;
+}
+
+} // namespace orbqz::demo
