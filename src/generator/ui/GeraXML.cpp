@@ -302,8 +302,13 @@ bool TFrmGeraXML::runActive() const
 void TFrmGeraXML::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_filled)
+    if (m_filled)
+        return;
+    try {
         fillLists();
+    } catch (const Error &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    }
 }
 
 void TFrmGeraXML::fillLists()
