@@ -1,6 +1,7 @@
 // orbqz-cli generate: the court's file, headless.
 #include "cli/cliutil.h"
 #include "cli/commands.h"
+#include "cli/terminalprogress.h"
 #include "generator/generator.h"
 #include "shell/database.h"
 #include "shell/error.h"
@@ -11,9 +12,7 @@
 #include <QElapsedTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace orbqz;
 using namespace orbqz::cli;
@@ -27,63 +26,6 @@ extern "C" void requestCancel(int)
 {
     g_cancel.store(true);
 }
-
-// One line on stderr that the run keeps rewriting, at most ten times a second.
-class TerminalProgress : public ProgressObserver {
-public:
-    void setLabel(int level, const QString &text) override
-    {
-        if (valid(level))
-            m_label[level] = text;
-        draw();
-    }
-    void setRange(int level, int maximum) override
-    {
-        if (valid(level))
-            m_total[level] = maximum;
-    }
-    void setValue(int level, int value) override
-    {
-        if (valid(level))
-            m_done[level] = value;
-    }
-    void advance(int level) override
-    {
-        if (valid(level))
-            ++m_done[level];
-        draw();
-    }
-    void finish()
-    {
-        if (m_drawn) {
-            std::fprintf(stderr, "\r\033[K");
-            std::fflush(stderr);
-        }
-    }
-
-private:
-    static bool valid(int level) { return level >= 1 && level <= 4; }
-    void draw()
-    {
-        if (m_clock.isValid() && m_clock.elapsed() < 100)
-            return;
-        m_clock.start();
-        QString line = QStringLiteral("[%1/%2] %3 > %4 > %5")
-                           .arg(qMin(m_done[1] + 1, qMax(m_total[1], 1)))
-                           .arg(m_total[1])
-                           .arg(m_label[1], m_label[2], m_label[4]);
-        if (line.size() > 110)
-            line = line.left(107) + QStringLiteral("...");
-        std::fprintf(stderr, "\r\033[K%s", qUtf8Printable(line));
-        std::fflush(stderr);
-        m_drawn = true;
-    }
-    QString m_label[5];
-    int m_total[5] = {};
-    int m_done[5] = {};
-    QElapsedTimer m_clock;
-    bool m_drawn = false;
-};
 
 void printStats(const Database &db, qint64 wallMs)
 {
@@ -177,13 +119,10 @@ int runGenerateCommand(const QStringList &args)
             return Refused;
 
         std::signal(SIGINT, requestCancel);
-        TerminalProgress terminal;
-        ProgressObserver silent;
-        const bool onTerminal = isatty(fileno(stderr));
-        outcome = buildDocument(db, paths, request, pre.run, onTerminal ? static_cast<ProgressObserver &>(terminal) : silent,
-                                g_cancel);
+        TerminalProgress progress(QStringLiteral("Gerando XML"));
+        outcome = buildDocument(db, paths, request, pre.run, progress, g_cancel);
         std::signal(SIGINT, SIG_DFL);
-        terminal.finish();
+        progress.finish();
     } catch (const Error &e) {
         say(e.text());
         return Failure;

@@ -69,6 +69,33 @@ Dataset loadTemplate(const PathResolver &paths)
     return root;
 }
 
+// The run reads in one transaction of its own, so that every figure comes from the same state of
+// the database and each statement is prepared once; it writes nothing, so the end rolls it back.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database &db) : m_db(db), m_own(!db.inTransaction())
+    {
+        if (m_own)
+            m_db.startTransaction();
+    }
+    ~ReadTransaction()
+    {
+        if (!m_own)
+            return;
+        try {
+            m_db.rollback();
+        } catch (const Error &) {
+            // Nothing was written; a connection that failed mid-run has already been reported.
+        }
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_own;
+};
+
 } // namespace
 
 Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
@@ -77,6 +104,7 @@ Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationR
     Outcome outcome;
     try {
         Dataset root = loadTemplate(paths);
+        ReadTransaction transaction(db);
         TemplateWalker walker({db, run, progress, cancel,
                                directoryWithSlash(nativePath(paths.resolve(QStringLiteral("D")))),
                                courtNamespaceUri(paths.config()), QString::fromLatin1(kTemplateFileName)});

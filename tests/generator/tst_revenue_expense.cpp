@@ -53,6 +53,7 @@ private slots:
     void entityFilter();
     void additionalCreditByDecreeMonth();
     void paymentsFirstThroughCommitmentThenOwnLine();
+    void statementsPreparedOncePerRun();
 
 private:
     std::unique_ptr<TestInstallation> m_inst;
@@ -247,6 +248,23 @@ void TestRevenueExpense::paymentsFirstThroughCommitmentThenOwnLine()
              (Periods{{QStringLiteral("valor_cancelado=0.00"), QStringLiteral("valor_anulado=0.00")},
                       {QStringLiteral("valor_cancelado=-30.00"), QStringLiteral("valor_anulado=-10.00")}}));
     QCOMPARE(doc.account(kExpenseBudget, QStringLiteral("4.4.4")).periods, (Periods{{QStringLiteral("valor_orcado=0.00")}}));
+}
+
+// Each statement text is prepared once in a run and executed again with new values, whatever the
+// number of accounts.
+void TestRevenueExpense::statementsPreparedOncePerRun()
+{
+    TemplateBuilder t;
+    t.cadastro(QStringLiteral("Receitas")).opcao(kRealisedUpdated).tipo(QStringLiteral("Receita"));
+    for (const QString &code : {QStringLiteral("1.1.1"), QStringLiteral("1.1.2"), QStringLiteral("1.1.3"), QStringLiteral("1.1.4")})
+        t.conta(code, code);
+    t.save(m_inst->tabdefDir());
+    Database &db = m_inst->db();
+    const DatabaseStats before = db.stats();
+    const Run run = generate(*m_inst, m_out->path(), 1, 1);
+    QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
+    QCOMPARE(db.stats().statementsPrepared - before.statementsPrepared, 2); // estimate and realised
+    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 4 * 2 * 2);
 }
 
 QTEST_GUILESS_MAIN(TestRevenueExpense)
