@@ -630,17 +630,21 @@ void Builder::writeRevenue()
         commitEvery(1);
     };
     bool edgesWritten = false;
+    bool cancelledHealth = false;
     for (const Line &l : lines) {
         const RevenueKind &kind = *l.kind;
+        // Loans and the surplus come in few, large entries: one in each bimester.
         const bool loans = kind.seasonality == 2;
-        const int n = loans ? int(rng.between(2, 5)) : int(rng.between(perLine / 2, perLine * 3 / 2));
+        const int n = loans ? 6 : int(rng.between(perLine / 2, perLine * 3 / 2));
         const Cents yearly = l.budget != 0 ? Cents(double(l.budget) * (0.85 + 0.27 * rng.unit()))
                                            : roundHundreds(kind.extra ? 300000 * m_profile.moneyScale : 80000 * m_profile.moneyScale);
         const std::vector<Cents> amounts = split(rng, std::llabs(yearly), n);
         const int sign = yearly < 0 ? -1 : 1;
         for (int i = 0; i < n; ++i) {
             QDate date;
-            if (kind.seasonality == 1 && rng.percent(60))
+            if (loans)
+                date = randomDate(rng, QDate(m_year, 2 * i + 1, 5), QDate(m_year, 2 * i + 2, 20));
+            else if (kind.seasonality == 1 && rng.percent(60))
                 date = randomDate(rng, m_first, QDate(m_year, 3, 31));
             else
                 date = randomDate(rng, m_first, m_last);
@@ -650,13 +654,20 @@ void Builder::writeRevenue()
                 add(l, randomDate(rng, date, m_last), -Cents(double(amounts[size_t(i)]) * (0.1 + 0.5 * rng.unit())), false);
         }
         // The first classified line of the town's main tax carries the calendar's edges: the last
-        // day of each month and the first of the next, and 29 February in a leap year.
+        // day of each month and the first of the next, and 29 February in a leap year; it and the
+        // first line of health transfers have a cancellation every month.
+        if (l.classified && kind.codre == QLatin1String("1721.33.00") && !cancelledHealth) {
+            cancelledHealth = true;
+            for (int month = 1; month <= 12; ++month)
+                add(l, QDate(m_year, month, 22), -(3300 + 100 * month), false);
+        }
         if (!edgesWritten && l.classified && kind.codre == QLatin1String("1112.02.00")) {
             edgesWritten = true;
             for (int month = 1; month <= 12; ++month) {
                 add(l, lastDayOfMonth(month), 12345 * (month + 1), false);
                 if (month < 12)
                     add(l, QDate(m_year, month + 1, 1), 5432 * (month + 1), month % 3 == 0);
+                add(l, QDate(m_year, month, 20), -(2000 + 150 * month), false);
             }
             if (QDate::isLeapYear(m_year))
                 add(l, QDate(m_year, 2, 29), 290229, false);
@@ -691,6 +702,16 @@ void Builder::writeCommitments()
                                                       "INSC VARCHAR(1)", "EXTRA VARCHAR(1)", "CFPRO_ANT VARCHAR(21)", "CFPRO VARCHAR(21)",
                                                       "DATAE DATE", "EMPRESA INTEGER"});
     static const QString kinds[] = {QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("N")};
+    const QVariant noText(QMetaType(QMetaType::QString));
+    const QVariant noKey(QMetaType(QMetaType::Int));
+    // A commitment (pkempa 0) or the annulment of one (negative amount, pkempa its key).
+    auto addCommitment = [&](Entity &entity, const ExpenseLine &line, int pkemp, const QString &tpem, int pkempa, const QDate &date,
+                             const QDate &liquidated, Cents amount, int supplier, const QString &grupo, const QString &codigo) {
+        const QString &c = line.catec;
+        commitments->add({pkemp, entity.nextCommitmentNumber++, tpem, pkempa ? QVariant(pkempa) : noKey, date, line.kind, line.ficha,
+                          dateOrNull(liquidated), money(amount), c.mid(0, 1), c.mid(2, 1), c.mid(4, 2), c.mid(7, 2), c.mid(10, 2), c,
+                          supplier, QStringLiteral("001"), line.vinculo, noText, noText, noKey, text(grupo), text(codigo), date});
+    };
     bool edgesWritten = false;
     bool otherLinePaid = false;
 
@@ -803,20 +824,41 @@ void Builder::writeCommitments()
                 unpaid->add({++m_lastUnpaid, pkemp, money(processed), money(notProcessed), kinds[rng.between(0, 3)],
                              QStringLiteral("N"), QVariant(QMetaType(QMetaType::QString)), line.cfpro, date, entity.info.code});
             }
-            const QString c = line.catec;
-            commitments->add({pkemp, entity.nextCommitmentNumber++, tpem, QVariant(QMetaType(QMetaType::Int)), date, line.kind,
-                              line.ficha, dateOrNull(firstLiquidation), money(amount), c.mid(0, 1), c.mid(2, 1), c.mid(4, 2), c.mid(7, 2),
-                              c.mid(10, 2), c, supplier, QStringLiteral("001"), line.vinculo, QVariant(QMetaType(QMetaType::QString)),
-                              QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::Int)), text(grupo), text(codigo), date});
+            addCommitment(entity, line, pkemp, tpem, 0, date, firstLiquidation, amount, supplier, grupo, codigo);
             if (annulled > 0)
-                commitments->add({nextKey(), entity.nextCommitmentNumber++, QStringLiteral("AN"), pkemp, annulDate, line.kind, line.ficha,
-                                  QVariant(QMetaType(QMetaType::QDate)), money(-annulled), c.mid(0, 1), c.mid(2, 1), c.mid(4, 2),
-                                  c.mid(7, 2), c.mid(10, 2), c, supplier, QStringLiteral("001"), line.vinculo,
-                                  QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
-                                  QVariant(QMetaType(QMetaType::Int)), QVariant(QMetaType(QMetaType::QString)),
-                                  QVariant(QMetaType(QMetaType::QString)), annulDate});
+                addCommitment(entity, line, nextKey(), QStringLiteral("AN"), pkemp, annulDate, QDate(), -annulled, supplier, QString(), QString());
             tick();
             commitEvery(2 + qint64(parts.size()) * 3);
+        }
+    }
+
+    // Every month, on one line of the town hall of each kind the sections select apart (health,
+    // education, tax incentives, debt service, administration): a commitment, its liquidation, the
+    // annulment of part of each, and the payment of the rest on the month's last day.
+    Entity &townHall = m_entities[1];
+    for (const QString &group : {QStringLiteral("206"), QStringLiteral("205"), QStringLiteral("008"), QStringLiteral("009"), QString()}) {
+        const ExpenseLine *chosen = nullptr;
+        for (int index : townHall.budgetLines) {
+            const ExpenseLine &l = m_lines[size_t(index)];
+            if (l.dotac > 0 && !l.codes.balcoOrb.isEmpty() && l.codes.grupoOrb == group && (!group.isEmpty() || l.funcao == QLatin1String("04"))) {
+                chosen = &l;
+                break;
+            }
+        }
+        if (!chosen)
+            continue;
+        for (int month = 1; month <= 12; ++month) {
+            const int pkemp = nextKey();
+            const Cents amount = roundHundreds(double(chosen->dotac) / 100.0 * 0.01) + 50000 + 100 * month;
+            const Cents liquidated = amount * 9 / 10;
+            const Cents cut = liquidated / 10;
+            addCommitment(townHall, *chosen, pkemp, QStringLiteral("OR"), 0, QDate(m_year, month, 3), QDate(m_year, month, 8), amount, 1,
+                          QString(), QString());
+            liquidations->add({++m_lastLiquidation, pkemp, 0, money(liquidated), QDate(m_year, month, 8)});
+            liquidations->add({++m_lastLiquidation, pkemp, 0, money(-cut), QDate(m_year, month, 12)});
+            payments->add({++m_lastPayment, pkemp, 0, chosen->ficha, money(liquidated - cut), lastDayOfMonth(month)});
+            addCommitment(townHall, *chosen, nextKey(), QStringLiteral("AN"), pkemp, QDate(m_year, month, 20), QDate(), -(amount / 20), 1,
+                          QString(), QString());
         }
     }
     for (BatchInserter *b : {commitments.get(), subs.get(), liquidations.get(), payments.get(), unpaid.get()})
@@ -935,6 +977,52 @@ void Builder::writeUnpaidOfEarlierYears()
             registered->add({++m_lastUnpaid, key, money(restosLine.processed ? amount : 0), money(restosLine.processed ? 0 : amount),
                              kinds[rng.between(0, 3)], QStringLiteral("N"), was.cfpro, was.cfpro, date, entity.info.code});
             tick();
+        }
+    }
+
+    // Every month, for the town hall: an education commitment of last year liquidated then, and a
+    // health one liquidated this month; each is partly paid and partly cancelled in the month, and
+    // both were registered last year in the same month.
+    const ExpenseLine *processedLine = nullptr;
+    const ExpenseLine *pendingLine = nullptr;
+    const ExpenseLine *education = nullptr;
+    const ExpenseLine *health = nullptr;
+    for (const ExpenseLine &l : m_lines) {
+        if (l.entity != 1)
+            continue;
+        if (l.restos && l.processed && l.originYear == m_year - 1 && !processedLine)
+            processedLine = &l;
+        if (l.restos && !l.processed && !pendingLine)
+            pendingLine = &l;
+        if (l.funcao == QLatin1String("12") && !education)
+            education = &l;
+        if (l.funcao == QLatin1String("10") && !health)
+            health = &l;
+    }
+    if (processedLine && pendingLine && education && health) {
+        const EntityInfo &info = m_entities[1].info;
+        for (int month = 1; month <= 12; ++month) {
+            for (const bool processed : {true, false}) {
+                const ExpenseLine &restosLine = processed ? *processedLine : *pendingLine;
+                const ExpenseLine &was = processed ? *education : *health;
+                const CourtCodes codes = unpaidCommitmentCodes(was.catec, info.tipo, info.adm);
+                const int pkemp = nextKey();
+                const int key = ++earlierKey;
+                const QDate date(m_year - 1, month, processed ? 10 : 12);
+                const QDate dtliq = processed ? QDate(m_year - 1, month, 25) : QDate(m_year, month, 2);
+                const Cents amount = 800000 + 1000 * month;
+                liquidations->add({++m_lastLiquidation, pkemp, 0, money(amount), dtliq});
+                payments->add({++m_lastPayment, pkemp, 0, restosLine.ficha, money(amount / 2), QDate(m_year, month, processed ? 12 : 14)});
+                commitments->add({pkemp, key % 100000, QStringLiteral("OR"), QVariant(QMetaType(QMetaType::Int)), date, QStringLiteral("RP"),
+                                  restosLine.ficha, dtliq, money(amount), QVariant(QMetaType(QMetaType::QString)), 1, QStringLiteral("001"),
+                                  restosLine.vinculo, was.cfpro, was.catec, key, codes.grupoOrb, codes.codOrb});
+                commitments->add({nextKey(), key % 100000, QStringLiteral("AN"), pkemp, QDate(m_year, month, processed ? 18 : 19),
+                                  QStringLiteral("RP"), restosLine.ficha, QVariant(QMetaType(QMetaType::QDate)), money(-(amount / 5)),
+                                  QVariant(QMetaType(QMetaType::QString)), 1, QStringLiteral("001"), restosLine.vinculo, was.cfpro, was.catec,
+                                  QVariant(QMetaType(QMetaType::Int)), codes.grupoOrb, codes.codOrb});
+                registered->add({++m_lastUnpaid, key, money(processed ? amount : 0), money(processed ? 0 : amount),
+                                 processed ? QStringLiteral("E") : QStringLiteral("S"), QStringLiteral("N"), was.cfpro, was.cfpro, date, info.code});
+            }
         }
     }
     for (BatchInserter *b : {commitments.get(), subs.get(), liquidations.get(), payments.get(), registered.get()})

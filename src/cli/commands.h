@@ -8,3 +8,4 @@ int runPacketCommand(const QStringList &args);
 int runImportChartCommand(const QStringList &args);
 int runGenerateCommand(const QStringList &args);
 int runClassifyCommand(const QStringList &args);
+int runDemoCommand(const QStringList &args);

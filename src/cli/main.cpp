@@ -22,6 +22,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("packet"), {"packet dump FILE           prints a data packet's fields and rows", runPacketCommand}},
         {QStringLiteral("import-chart"), {"import-chart [--yes]       chart version check and import", runImportChartCommand}},
         {QStringLiteral("generate"), {"generate --entity N --bimester B --out DIR [--stats]   generates balanxacontas.xml", runGenerateCommand}},
+        {QStringLiteral("demo"), {"demo --dir DIR [--size small|medium|large] [--year YYYY] [--seed N] [--force]   writes a demo installation", runDemoCommand}},
         {QStringLiteral("classify"), {"classify revenue|expense|commitments-previous|commitments-current [--entity N] [--yes]   automatic classification", runClassifyCommand}},
     };
     return table;

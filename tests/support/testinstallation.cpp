@@ -1,5 +1,6 @@
 #include "support/testinstallation.h"
 
+#include "demo/demoinstallation.h"
 #include "demo/suiteschema.h"
 #include "shell/error.h"
 
@@ -36,7 +37,8 @@ void build(TestInstallation::Content content, const LocalInstallation &layout)
         createEmptySuiteDatabase(layout.settings(), layout.year());
         break;
     case TestInstallation::Content::SmallDemo:
-        throw Error(QStringLiteral("A instalação de demonstração ainda não está disponível"));
+        demo::buildDemoInstallation(layout.root(), demo::DemoOptions{demo::DemoSize::Small, layout.year(), TestInstallation::kDemoSeed});
+        break;
     }
 }
 

@@ -14,7 +14,8 @@ namespace orbqz::test {
 //   Zepho.ini (section ZEPHO: Ano, Caminho_Base_Dados = <tmp>/ZEPHO_8/), the year directory ("B" and
 //   "D") with the database ZEPHO<year>.FDB, and the shared-tables directory "TD".
 // EmptyTables: the whole stand-in schema, every table empty except CADCLI (MEXER = the year).
-// SmallDemo: the installation that `orbqz-cli demo --size small` writes (database and files).
+// SmallDemo: the installation that `orbqz-cli demo --size small --seed 1` writes (database, court
+// files in "TD", module and manual-entry files in "D").
 // Each object has its own database file. The first object of a kind in a process builds it (about a
 // second); later ones copy that build, so building one per test case is cheap.
 // Throws orbqz::Error when the installation cannot be built.
@@ -22,6 +23,7 @@ class TestInstallation {
 public:
     enum class Content { EmptyTables, SmallDemo };
     static constexpr int kDefaultYear = 2024;
+    static constexpr quint64 kDemoSeed = 1;
 
     explicit TestInstallation(Content content = Content::EmptyTables, int year = kDefaultYear);
     ~TestInstallation();
