@@ -35,6 +35,7 @@ void forEachRow(Database &db, const Statement &statement, const std::function<vo
     }
     const QSqlError error = query.lastError();
     query.finish();
+    db.releaseStatement(statement.text());
     db.countFetchedRows(rows);
     if (error.isValid()) {
         const QString reason = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();

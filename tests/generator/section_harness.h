@@ -59,9 +59,18 @@ public:
         m_opcao = TXMLOpcaoType();
         m_tipo = TXMLTipoType();
         m_conta = TXMLContaType();
-        AccountContext context{m_installation.db(), m_run, m_row, m_cadastro, m_opcao, &m_tipo, &m_conta,
+        Database &db = m_installation.db();
+        AccountContext context{db, m_run, m_row, m_cadastro, m_opcao, &m_tipo, &m_conta,
                                m_progress, m_cancel, m_installation.dataDir()};
-        dispatchOtherSections(context);
+        // As in a generation run: the sections read in one transaction, which writes nothing.
+        db.startTransaction();
+        try {
+            dispatchOtherSections(context);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        db.rollback();
         return figuresOf(m_conta);
     }
 
