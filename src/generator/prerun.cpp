@@ -1,6 +1,7 @@
 // The steps of "Gerar XML" before the build: output folder, consistency checks, files of other
 // modules, run values.
 #include "generator/generator.h"
+#include "generator/sections_other.h"
 
 #include "shell/database.h"
 #include "shell/error.h"
@@ -54,27 +55,24 @@ Offenders offendersOf(Database &db, const ConsistencyCheck &check)
 {
     Offenders offenders;
     offenders.keyColumn = check.keyColumn;
-    QSqlQuery &query = db.run(check.sql);
-    const int key = query.record().indexOf(check.keyColumn);
-    while (query.next()) {
+    int key = -2;
+    sections::forEachRow(db, sections::Statement(check.sql), [&](const QSqlQuery &query) {
+        if (key == -2)
+            key = query.record().indexOf(check.keyColumn);
         if (offenders.count < Offenders::kListed)
             offenders.firstKeys << (key >= 0 ? query.value(key).toString() : QString());
         ++offenders.count;
-    }
-    query.finish();
-    db.countFetchedRows(offenders.count);
+    });
     return offenders;
 }
 
 QString fiscalYear(Database &db)
 {
-    QSqlQuery &query = db.run(QStringLiteral("SELECT MEXER FROM CADCLI"));
     QString year;
-    if (query.next()) {
-        db.countFetchedRows(1);
-        year = query.value(0).toString().trimmed();
-    }
-    query.finish();
+    sections::forEachRow(db, sections::Statement(QStringLiteral("SELECT MEXER FROM CADCLI")), [&](const QSqlQuery &query) {
+        if (year.isNull())
+            year = query.value(0).toString().trimmed();
+    });
     return year;
 }
 

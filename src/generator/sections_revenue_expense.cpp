@@ -16,35 +16,35 @@ namespace sections {
 std::vector<double> namedFigures(Database &db, const Statement &statement, const QStringList &aliases)
 {
     std::vector<double> result(std::size_t(aliases.size()), 0.0);
-    QSqlQuery &query = db.run(statement.text(), statement.values());
-    if (query.next()) {
-        db.countFetchedRows(1);
+    bool first = true;
+    forEachRow(db, statement, [&](const QSqlQuery &query) {
+        if (!first)
+            return;
+        first = false;
         const QSqlRecord record = query.record();
         for (int i = 0; i < aliases.size(); ++i) {
             const QVariant value = query.value(record.indexOf(aliases.at(i)));
             result[std::size_t(i)] = value.isNull() ? 0.0 : value.toDouble();
         }
-    }
-    query.finish();
+    });
     return result;
 }
 
 std::vector<QVariantList> listRows(Database &db, const Statement &statement, const QStringList &columns)
 {
     std::vector<QVariantList> rows;
-    QSqlQuery &query = db.run(statement.text(), statement.values());
-    const QSqlRecord record = query.record();
     std::vector<int> index;
-    for (const QString &column : columns)
-        index.push_back(record.indexOf(column));
-    while (query.next()) {
+    forEachRow(db, statement, [&](const QSqlQuery &query) {
+        if (index.empty()) {
+            const QSqlRecord record = query.record();
+            for (const QString &column : columns)
+                index.push_back(record.indexOf(column));
+        }
         QVariantList row;
         for (int i : index)
             row << (i >= 0 ? query.value(i) : QVariant());
         rows.push_back(std::move(row));
-    }
-    query.finish();
-    db.countFetchedRows(qint64(rows.size()));
+    });
     return rows;
 }
 
