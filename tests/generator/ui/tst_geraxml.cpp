@@ -1,6 +1,7 @@
 #include "generator/templatebuilder.h"
 #include "generator/ui/GeraXML.h"
 #include "shell/datamodule.h"
+#include "shell/pathresolver.h"
 #include "shell/ui/UPrincipalXMLQZ.h"
 #include "support/testinstallation.h"
 
@@ -116,6 +117,7 @@ private slots:
     void cancelAnsweredYesWritesNothing();
     void failedRunStaysLockedUntilCancel();
     void closingDuringRunAsksAndWaits();
+    void windowWritesWhatTheEngineWrites();
 };
 
 void TestGeraXML::listsAndFolder()
@@ -327,6 +329,51 @@ void TestGeraXML::closingDuringRunAsksAndWaits()
     QVERIFY(!QFile::exists(program.outputFile()));
     for (QAbstractButton *b : program.main->workButtons())
         QVERIFY(b->isEnabled());
+}
+
+void TestGeraXML::windowWritesWhatTheEngineWrites()
+{
+    // The window's run, on its worker thread and own connection, against the same run made
+    // directly through the engine: the entity and bimester chosen in the lists must arrive intact.
+    TestInstallation installation(TestInstallation::Content::SmallDemo);
+    QTemporaryDir viaWindow;
+    QTemporaryDir direct;
+    TDM dm(installation.config());
+    RecordedMessages messages;
+    messages.scriptAnswers({false});
+    TFrmPrincipalXMLQZ main(dm, messages);
+    QCOMPARE(main.startUp(), TFrmPrincipalXMLQZ::StartUp::Ready);
+    main.show();
+    main.button(QStringLiteral("btngerador"))->click();
+    auto *w = qobject_cast<TFrmGeraXML *>(main.workWindow());
+    QVERIFY(w);
+    QVERIFY(w->cbent()->count() >= 2);
+    w->cbent()->setCurrentIndex(w->cbent()->count() - 1);
+    w->CbMes()->setCurrentIndex(3);
+    w->setOutputFolder(viaWindow.path());
+    w->btngerar()->click();
+    w->waitForRun();
+    QCOMPARE(w->lastOutcome(), std::optional<RunOutcome>(RunOutcome::Completed));
+
+    GenerationRequest request;
+    request.entityCode = w->cbent()->currentText().section(QStringLiteral(" - "), 0, 0).toInt();
+    request.bimesterIndex = 3;
+    request.outputFolder = direct.path();
+    RecordedMessages quiet;
+    const PathResolver paths(installation.config());
+    const PreRunResult pre = checkBeforeRun(dm.db(), paths, request, quiet);
+    QCOMPARE(pre.status, PreRunResult::Status::Ready);
+    ProgressObserver none;
+    CancelFlag cancel{false};
+    QCOMPARE(buildDocument(dm.db(), paths, request, pre.run, none, cancel).kind, orbqz::Outcome::Kind::Completed);
+
+    QFile windowFile(QDir(viaWindow.path()).filePath(QStringLiteral("balanxacontas.xml")));
+    QFile directFile(QDir(direct.path()).filePath(QStringLiteral("balanxacontas.xml")));
+    QVERIFY(windowFile.open(QIODevice::ReadOnly));
+    QVERIFY(directFile.open(QIODevice::ReadOnly));
+    const QByteArray written = windowFile.readAll();
+    QVERIFY(written.contains("value=\"4\""));
+    QCOMPARE(written, directFile.readAll());
 }
 
 QTEST_MAIN(TestGeraXML)
