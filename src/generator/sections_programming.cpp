@@ -15,10 +15,13 @@ const QString kEntities = QStringLiteral("SELECT * FROM TABEMPRESA");
 const QString kEntitiesOne = QStringLiteral(" where empresa = ?");
 const QString kEntitiesOrder = QStringLiteral(" ORDER BY EMPRESA ASCENDING");
 
-// One row per programming code reached through the entity's budget lines (same PODER and ORGAO)
-// with the year's programmed amounts per month; the DISTINCT drops the repetitions of the join.
+// One row per programming code of the units (PODER and ORGAO) that hold budget lines of the entity,
+// with the year's programmed amounts per month; DISTINCT merges the rows whose sums are equal.
+// The entity's lines are a semi-join (EXISTS) rather than a join: a join repeats every programming
+// row once per budget line, and the twelve sub-queries with it, only for DISTINCT to drop the
+// repetitions; the rows that remain are the same.
 const QString kProgramming = QStringLiteral(
-    "SELECT DISTINCT B.EMPRESA, C.NOME, C.ADM, "
+    "SELECT DISTINCT C.EMPRESA, C.NOME, C.ADM, "
     "(SELECT SUM(Z.VJANEIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JANEIRO, "
     "(SELECT SUM(Z.VFEVEREIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS FEVEREIRO, "
     "(SELECT SUM(Z.VMARCO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS MARCO, "
@@ -31,8 +34,8 @@ const QString kProgramming = QStringLiteral(
     "(SELECT SUM(Z.VOUTUBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS OUTUBRO, "
     "(SELECT SUM(Z.VNOVEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS NOVEMBRO, "
     "(SELECT SUM(Z.VDEZEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS DEZEMBRO "
-    "FROM CRODES A INNER JOIN DESDIS B ON B.PODER = A.PODER AND B.ORGAO = A.ORGAO "
-    "INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA WHERE B.EMPRESA = ?");
+    "FROM CRODES A INNER JOIN TABEMPRESA C ON C.EMPRESA = ? "
+    "WHERE EXISTS (SELECT 1 FROM DESDIS B WHERE B.PODER = A.PODER AND B.ORGAO = A.ORGAO AND B.EMPRESA = ?)");
 
 const QStringList kMonthColumns = {
     QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARCO"), QStringLiteral("ABRIL"),
@@ -61,7 +64,7 @@ void financialProgramming(AccountContext &account)
         listRows(account.db, list, {QStringLiteral("EMPRESA"), QStringLiteral("NOME"), QStringLiteral("ADM")});
     for (const QVariantList &entity : entities) {
         double totals[12] = {};
-        const std::vector<QVariantList> rows = listRows(account.db, Statement(kProgramming, {entity.at(0)}), kMonthColumns);
+        const std::vector<QVariantList> rows = listRows(account.db, Statement(kProgramming, {entity.at(0), entity.at(0)}), kMonthColumns);
         for (const QVariantList &row : rows) {
             for (int m = 0; m < 12; ++m)
                 totals[m] += row.at(m).isNull() ? 0.0 : row.at(m).toDouble();
