@@ -144,6 +144,14 @@ CREATE TABLE RECEIT (
     EMPRESA     INTEGER
 );
 
+/* The entries of each line summed by month (ANOMES = year * 100 + month), kept by the triggers of
+   RECEIT: receita_nivel reads whole months here instead of every entry. */
+CREATE TABLE RECMES (
+    FICHA       INTEGER NOT NULL,
+    ANOMES      INTEGER NOT NULL,
+    VALOR       NUMERIC(18,2) DEFAULT 0 NOT NULL
+);
+
 /* ---------------------------------------------------------------- expense budget */
 
 /* Expense budget lines. CATEC is the dotted economic code, CFPRO the functional-programme code

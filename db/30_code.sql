@@ -86,6 +86,39 @@ END^
 
 SET TERM ; ^
 
+/* ---------------------------------------------------------------- monthly sums of revenue
+   RECMES follows RECEIT: rebuilt here from the entries already present (the demo loads them before
+   this script), then kept by the trigger on every insert, update and delete. Concurrent writers of
+   the same line and month wait for each other on the summary row. */
+
+DELETE FROM RECMES;
+INSERT INTO RECMES (FICHA, ANOMES, VALOR)
+SELECT FICHA, EXTRACT(YEAR FROM DTLAN) * 100 + EXTRACT(MONTH FROM DTLAN), SUM(VAREC)
+FROM RECEIT
+GROUP BY 1, 2;
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE RECMES_SOMA (FICHA INTEGER, DTLAN DATE, VALOR NUMERIC(15,2))
+AS
+DECLARE VARIABLE CHAVE INTEGER;
+BEGIN
+  CHAVE = EXTRACT(YEAR FROM DTLAN) * 100 + EXTRACT(MONTH FROM DTLAN);
+  UPDATE RECMES M SET M.VALOR = M.VALOR + :VALOR WHERE M.FICHA = :FICHA AND M.ANOMES = :CHAVE;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO RECMES (FICHA, ANOMES, VALOR) VALUES (:FICHA, :CHAVE, :VALOR);
+END^
+
+CREATE TRIGGER TAIUD_RECEIT_RECMES FOR RECEIT ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+  IF (UPDATING OR DELETING) THEN
+    EXECUTE PROCEDURE RECMES_SOMA(OLD.FICHA, OLD.DTLAN, -OLD.VAREC);
+  IF (INSERTING OR UPDATING) THEN
+    EXECUTE PROCEDURE RECMES_SOMA(NEW.FICHA, NEW.DTLAN, NEW.VAREC);
+END^
+
+SET TERM ; ^
+
 /* ---------------------------------------------------------------- views */
 
 /* Liquidations, signed (annulled liquidations negative), by commitment and sub-commitment. */
@@ -104,18 +137,45 @@ SET TERM ^ ;
 
 /* One row per revenue line that exists by the end date: the initial estimate (RECORC), the
    updated estimate (initial plus the re-estimates dated up to the end date) and the movement of
-   the period (the entries dated from the start to the end date, both included). Each figure is an
-   index range of its own line, so a call costs the period's entries, not the year's. */
+   the period (the entries dated from the start to the end date, both included). The whole months
+   of the period come from the monthly sums of RECMES and only the days before the first and after
+   the last whole month from the entries, each an index range of the line: a call costs a few
+   probes per line, whatever the number of entries. */
 CREATE OR ALTER PROCEDURE RECEITA_NIVEL (DTINI DATE, DTFIM DATE)
 RETURNS (FICHA INTEGER, ORCADA_ATUAL NUMERIC(15,2), ORCADA_INICIAL NUMERIC(15,2), MES NUMERIC(15,2))
 AS
 DECLARE VARIABLE ALTERACOES NUMERIC(15,2);
+DECLARE VARIABLE MESES_DE DATE;  /* first day of the first whole month */
+DECLARE VARIABLE MESES_ATE DATE; /* the day after the last whole month */
+DECLARE VARIABLE CHAVE_DE INTEGER;
+DECLARE VARIABLE CHAVE_ATE INTEGER;
 BEGIN
+  MESES_DE = DATEADD(1 - EXTRACT(DAY FROM DTINI) DAY TO DTINI);
+  IF (MESES_DE < DTINI) THEN
+    MESES_DE = DATEADD(1 MONTH TO MESES_DE);
+  MESES_ATE = DATEADD(1 - EXTRACT(DAY FROM DTFIM + 1) DAY TO DTFIM + 1);
+  IF (MESES_ATE <= MESES_DE) THEN
+  BEGIN
+    /* No whole month: every day from the entries. */
+    MESES_DE = DTFIM + 1;
+    MESES_ATE = DTFIM + 1;
+    CHAVE_DE = 1;
+    CHAVE_ATE = 0;
+  END
+  ELSE
+  BEGIN
+    CHAVE_DE = EXTRACT(YEAR FROM MESES_DE) * 100 + EXTRACT(MONTH FROM MESES_DE);
+    CHAVE_ATE = EXTRACT(YEAR FROM MESES_ATE - 1) * 100 + EXTRACT(MONTH FROM MESES_ATE - 1);
+  END
   FOR SELECT R.FICHA,
              COALESCE((SELECT SUM(O.TOTOR) FROM RECORC O WHERE O.FICHA = R.FICHA), 0),
              COALESCE((SELECT SUM(L.VALOR) FROM RECALT L WHERE L.FICHA = R.FICHA AND L.DTLAN <= :DTFIM), 0),
-             COALESCE((SELECT SUM(E.VAREC) FROM RECEIT E
-                       WHERE E.FICHA = R.FICHA AND E.DTLAN >= :DTINI AND E.DTLAN <= :DTFIM), 0)
+             COALESCE((SELECT SUM(M.VALOR) FROM RECMES M
+                       WHERE M.FICHA = R.FICHA AND M.ANOMES >= :CHAVE_DE AND M.ANOMES <= :CHAVE_ATE), 0)
+           + COALESCE((SELECT SUM(E.VAREC) FROM RECEIT E
+                       WHERE E.FICHA = R.FICHA AND E.DTLAN >= :DTINI AND E.DTLAN < :MESES_DE), 0)
+           + COALESCE((SELECT SUM(E.VAREC) FROM RECEIT E
+                       WHERE E.FICHA = R.FICHA AND E.DTLAN >= :MESES_ATE AND E.DTLAN <= :DTFIM), 0)
       FROM RECDIS R
       WHERE R.DT_INSERIR IS NULL OR R.DT_INSERIR <= :DTFIM
       INTO :FICHA, :ORCADA_INICIAL, :ALTERACOES, :MES
@@ -127,21 +187,43 @@ END^
 
 /* One row per expense line that exists by the end date: the initial appropriation (DESDIS.DOTAC,
    the budget law's figure that DESORC repeats) and the alterations, the additional credits and
-   reductions of DESALD whose decree is dated up to the end date. */
+   reductions of DESALD whose decree is dated up to the end date. The lines and the alterations
+   summed by line are read side by side in FICHA order (a merge): a call costs one pass over the
+   lines, however many there are, instead of a look-up per line. */
 CREATE OR ALTER PROCEDURE DESPESA_NIVEL (DTINI DATE, DTFIM DATE)
 RETURNS (FICHA INTEGER, DOTAC NUMERIC(15,2), ALTDO NUMERIC(15,2))
 AS
+DECLARE VARIABLE ALTERADA INTEGER;   /* the line of the current alteration sum; NULL past the last */
+DECLARE VARIABLE ALTERACAO NUMERIC(18,2);
+DECLARE ALTERACOES CURSOR FOR (
+  SELECT A.FICHA, SUM(A.VALOR) AS TOTAL
+  FROM DESALD A INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO
+  WHERE C.DTLAN <= :DTFIM
+  GROUP BY A.FICHA
+  ORDER BY A.FICHA);
 BEGIN
-  FOR SELECT D.FICHA,
-             COALESCE(D.DOTAC, 0),
-             COALESCE((SELECT SUM(A.VALOR) FROM DESALD A
-                       INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO
-                       WHERE A.FICHA = D.FICHA AND C.DTLAN <= :DTFIM), 0)
+  OPEN ALTERACOES;
+  FETCH ALTERACOES INTO :ALTERADA, :ALTERACAO;
+  IF (ROW_COUNT = 0) THEN
+    ALTERADA = NULL;
+  FOR SELECT D.FICHA, COALESCE(D.DOTAC, 0)
       FROM DESDIS D
       WHERE D.DT_INSERIR IS NULL OR D.DT_INSERIR <= :DTFIM
-      INTO :FICHA, :DOTAC, :ALTDO
-  DO
+      ORDER BY D.FICHA
+      INTO :FICHA, :DOTAC
+  DO BEGIN
+    WHILE (ALTERADA IS NOT NULL AND ALTERADA < FICHA) DO
+    BEGIN
+      FETCH ALTERACOES INTO :ALTERADA, :ALTERACAO;
+      IF (ROW_COUNT = 0) THEN
+        ALTERADA = NULL;
+    END
+    ALTDO = 0;
+    IF (ALTERADA = FICHA) THEN
+      ALTDO = ALTERACAO;
     SUSPEND;
+  END
+  CLOSE ALTERACOES;
 END^
 
 SET TERM ; ^

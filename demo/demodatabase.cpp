@@ -620,7 +620,8 @@ void Builder::writeRevenue()
     stage(QStringLiteral("Lançamentos de receita"), m_profile.revenueEntryTarget);
     auto entries = inserter(QStringLiteral("RECEIT"), {"PKREC INTEGER", "FICHA INTEGER", "DTLAN DATE", "DTREC DATE", "VAREC NUMERIC(15,2)", "EMPRESA INTEGER"});
     int key = 0;
-    const int perLine = qMax(4, m_profile.revenueEntryTarget / qMax<int>(1, int(lines.size())));
+    const qint64 regularLines = std::count_if(lines.begin(), lines.end(), [](const Line &l) { return l.kind->seasonality != 2; });
+    const int perLine = qMax(4, int(m_profile.revenueEntryTarget / qMax<qint64>(1, regularLines)));
     // Now and then the money came in the day before it was posted (the last day of a month for an
     // entry of the first of the next).
     auto add = [&](const Line &l, const QDate &date, Cents amount, bool dayBefore) {

@@ -102,6 +102,9 @@ private slots:
     void calendarEdgesFollowTheYear_data();
     void calendarEdgesFollowTheYear();
     void checksBeforeARunFindNothingUnclassified();
+    void monthlyRevenueSumsMatchTheEntries();
+    void levelProceduresAgreeWithPlainSums_data();
+    void levelProceduresAgreeWithPlainSums();
     void linesWithCodesFindTheirAccountsInChartAndTemplate();
 
     void templateNamesEveryDispatchedSection_data();
@@ -219,6 +222,54 @@ void TestDemo::checksBeforeARunFindNothingUnclassified()
     // But the classification windows have work: lines without codes exist.
     QVERIFY(db.scalar("SELECT COUNT(*) FROM RECDIS WHERE BALCO_ORB IS NULL AND EXTRA = 'N'") > 0);
     QVERIFY(db.scalar("SELECT COUNT(*) FROM DESDIS WHERE BALCO_ORB IS NULL AND EXTRA = 'N'") > 0);
+}
+
+void TestDemo::monthlyRevenueSumsMatchTheEntries()
+{
+    // The demo loads the entries before the summary exists; the summary is built from them.
+    Database &db = m_demo->db();
+    QVERIFY(db.scalar("SELECT COUNT(*) FROM RECMES") > 0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM (SELECT FICHA, EXTRACT(YEAR FROM DTLAN) * 100 + EXTRACT(MONTH FROM DTLAN) AS ANOMES, "
+                       "SUM(VAREC) AS VALOR FROM RECEIT GROUP BY 1, 2) X FULL JOIN RECMES M ON M.FICHA = X.FICHA AND M.ANOMES = X.ANOMES "
+                       "WHERE M.VALOR IS DISTINCT FROM X.VALOR"),
+             0.0);
+}
+
+void TestDemo::levelProceduresAgreeWithPlainSums_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    for (int month = 1; month <= 12; ++month) {
+        const QDate start(2024, month, 1);
+        QTest::newRow(qPrintable(start.toString("MMM"))) << start << start.addMonths(1).addDays(-1);
+    }
+    QTest::newRow("year") << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("17 Feb to 9 May") << QDate(2024, 2, 17) << QDate(2024, 5, 9);
+    QTest::newRow("within March") << QDate(2024, 3, 5) << QDate(2024, 3, 25);
+}
+
+void TestDemo::levelProceduresAgreeWithPlainSums()
+{
+    // On the whole demo, line by line, the procedures give what plain sums over the tables give.
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    Database &db = m_demo->db();
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM RECEITA_NIVEL(?, ?) A FULL JOIN ("
+                       "  SELECT R.FICHA, (SELECT COALESCE(SUM(E.VAREC), 0) FROM RECEIT E WHERE E.FICHA = R.FICHA "
+                       "    AND E.DTLAN BETWEEN ? AND ?) AS MES, (SELECT COALESCE(SUM(O.TOTOR), 0) FROM RECORC O WHERE O.FICHA = R.FICHA) "
+                       "    + (SELECT COALESCE(SUM(L.VALOR), 0) FROM RECALT L WHERE L.FICHA = R.FICHA AND L.DTLAN <= ?) AS ATUAL "
+                       "  FROM RECDIS R WHERE R.DT_INSERIR IS NULL OR R.DT_INSERIR <= ?) P ON P.FICHA = A.FICHA "
+                       "WHERE A.MES IS DISTINCT FROM P.MES OR A.ORCADA_ATUAL IS DISTINCT FROM P.ATUAL",
+                       {start, end, start, end, end, end}),
+             0.0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM DESPESA_NIVEL(?, ?) A FULL JOIN ("
+                       "  SELECT D.FICHA, D.DOTAC, (SELECT COALESCE(SUM(X.VALOR), 0) FROM DESALD X INNER JOIN CADDECRETO C "
+                       "    ON C.DECRETO = X.DECRETO WHERE X.FICHA = D.FICHA AND C.DTLAN <= ?) AS ALTDO "
+                       "  FROM DESDIS D WHERE D.DT_INSERIR IS NULL OR D.DT_INSERIR <= ?) P ON P.FICHA = A.FICHA "
+                       "WHERE A.DOTAC IS DISTINCT FROM P.DOTAC OR A.ALTDO IS DISTINCT FROM P.ALTDO",
+                       {start, end, end, end}),
+             0.0);
+    QVERIFY(db.scalar("SELECT COUNT(*) FROM DESPESA_NIVEL(?, ?) WHERE ALTDO <> 0", {start, end}) > 0);
 }
 
 void TestDemo::linesWithCodesFindTheirAccountsInChartAndTemplate()

@@ -29,6 +29,7 @@ private slots:
     void revenueLevel();
     void revenueLevelTakesDatesAsText();
     void revenueLevelLeavesOutLinesNotYetOpened();
+    void revenueMovementFollowsEditedEntries();
 
     void expenseLevel_data();
     void expenseLevel();
@@ -78,6 +79,11 @@ void TestSuiteSchema::initTestCase()
     db.execute("INSERT INTO DESALD (FICHA, DECRETO, VALOR) VALUES (10, '11/2024', 200)");
     db.execute("INSERT INTO DESALD (FICHA, DECRETO, VALOR) VALUES (10, '12/2024', -100)");
     db.execute("INSERT INTO DESALD (FICHA, DECRETO, VALOR) VALUES (11, '12/2024', 800)");
+    // Line 11 also has a credit dated before it exists, and line 12 after it one of its own.
+    db.execute("INSERT INTO DESALD (FICHA, DECRETO, VALOR) VALUES (11, '10/2024', 30)");
+    db.execute("INSERT INTO DESDIS (FICHA, PODER, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, VINGRUPO, VINCODIGO, EXTRA, DOTAC, EMPRESA) "
+               "VALUES (12, '02', '001', '01', '04', '122', '001', '001', 'N', 700, 1)");
+    db.execute("INSERT INTO DESALD (FICHA, DECRETO, VALOR) VALUES (12, '10/2024', 50)");
 }
 
 void TestSuiteSchema::emptyDatabaseHasTheFiscalYearOnly()
@@ -179,6 +185,12 @@ void TestSuiteSchema::revenueLevel_data()
     QTest::newRow("March: the entry of the first day") << d(1, 3) << d(31, 3) << 1000.0 << 1200.0 << 7.0;
     QTest::newRow("April: the reduction counts") << d(1, 4) << d(30, 4) << 1000.0 << 1150.0 << 0.0;
     QTest::newRow("the whole year") << d(1, 1) << d(31, 12) << 1000.0 << 1150.0 << 152.0;
+    // Periods that do not fall on month boundaries read the days outside whole months entry by entry.
+    QTest::newRow("15 Jan to 14 Feb: no whole month") << d(15, 1) << d(14, 2) << 1000.0 << 1000.0 << 130.0;
+    QTest::newRow("15 Jan to 10 Mar: February whole") << d(15, 1) << d(10, 3) << 1000.0 << 1200.0 << 152.0;
+    QTest::newRow("2 Feb to 29 Feb") << d(2, 2) << d(29, 2) << 1000.0 << 1200.0 << 15.0;
+    QTest::newRow("the leap day alone") << d(29, 2) << d(29, 2) << 1000.0 << 1200.0 << 20.0;
+    QTest::newRow("a period before any entry") << d(1, 11) << d(30, 11) << 1000.0 << 1150.0 << 0.0;
 }
 
 void TestSuiteSchema::revenueLevel()
@@ -222,6 +234,37 @@ void TestSuiteSchema::revenueLevelLeavesOutLinesNotYetOpened()
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM RECEITA_NIVEL(?, ?) WHERE FICHA = 3", {d(1, 3), d(31, 3)}), 1.0);
 }
 
+void TestSuiteSchema::revenueMovementFollowsEditedEntries()
+{
+    // The monthly sums behind the procedure follow inserts, updates (amount, date, line) and deletes.
+    TestInstallation inst;
+    Database &db = inst.db();
+    for (int ficha : {1, 2})
+        db.execute("INSERT INTO RECDIS (FICHA, CODRE, VINGRUPO, VINCODIGO, EXTRA) VALUES (?, '1112.02.00', '001', '001', 'N')", {ficha});
+    db.execute("INSERT INTO RECEIT (PKREC, FICHA, DTLAN, VAREC) VALUES (1, 1, ?, 100)", {d(10, 1)});
+    db.execute("INSERT INTO RECEIT (PKREC, FICHA, DTLAN, VAREC) VALUES (2, 1, ?, 50)", {d(20, 1)});
+    auto movement = [&](int ficha, int month) {
+        const QDate start = d(1, month);
+        return db.scalar("SELECT MES FROM RECEITA_NIVEL(?, ?) WHERE FICHA = ?", {start, start.addMonths(1).addDays(-1), ficha});
+    };
+    QCOMPARE(movement(1, 1), 150.0);
+    db.execute("UPDATE RECEIT SET VAREC = 70 WHERE PKREC = 2");
+    QCOMPARE(movement(1, 1), 170.0);
+    db.execute("UPDATE RECEIT SET DTLAN = ? WHERE PKREC = 2", {d(3, 2)});
+    QCOMPARE(movement(1, 1), 100.0);
+    QCOMPARE(movement(1, 2), 70.0);
+    db.execute("UPDATE RECEIT SET FICHA = 2 WHERE PKREC = 1");
+    QCOMPARE(movement(1, 1), 0.0);
+    QCOMPARE(movement(2, 1), 100.0);
+    db.execute("DELETE FROM RECEIT WHERE PKREC = 2");
+    QCOMPARE(movement(1, 2), 0.0);
+    // A rolled-back entry leaves no trace.
+    db.startTransaction();
+    db.execute("INSERT INTO RECEIT (PKREC, FICHA, DTLAN, VAREC) VALUES (3, 2, ?, 999)", {d(15, 1)});
+    db.rollback();
+    QCOMPARE(movement(2, 1), 100.0);
+}
+
 void TestSuiteSchema::expenseLevel_data()
 {
     QTest::addColumn<QDate>("start");
@@ -230,12 +273,15 @@ void TestSuiteSchema::expenseLevel_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<double>("appropriation");
     QTest::addColumn<double>("alterations");
-    // Line 10: 5000; decrees +300 (10 Mar), +200 (31 Mar), -100 (1 Apr). Line 11 opened 1 Apr, +800.
+    // Line 10: 5000; decrees +300 (10 Mar), +200 (31 Mar), -100 (1 Apr). Line 11 opened 1 Apr:
+    // +30 (10 Mar), +800 (1 Apr). Line 12: 700; +50 (10 Mar).
     QTest::newRow("February: no decree yet") << d(1, 2) << d(29, 2) << 10 << 1 << 5000.0 << 0.0;
     QTest::newRow("March: the decree of the last day counts") << d(1, 3) << d(31, 3) << 10 << 1 << 5000.0 << 500.0;
     QTest::newRow("April: the reduction of the first day") << d(1, 4) << d(30, 4) << 10 << 1 << 5000.0 << 400.0;
     QTest::newRow("line opened by credit, before it exists") << d(1, 3) << d(31, 3) << 11 << 0 << 0.0 << 0.0;
-    QTest::newRow("line opened by credit, once it exists") << d(1, 4) << d(30, 4) << 11 << 1 << 0.0 << 800.0;
+    QTest::newRow("line opened by credit, once it exists") << d(1, 4) << d(30, 4) << 11 << 1 << 0.0 << 830.0;
+    QTest::newRow("the line after one not yet open") << d(1, 3) << d(31, 3) << 12 << 1 << 700.0 << 50.0;
+    QTest::newRow("a line without alterations yet") << d(1, 2) << d(29, 2) << 12 << 1 << 700.0 << 0.0;
 }
 
 void TestSuiteSchema::expenseLevel()
