@@ -625,6 +625,8 @@ void Builder::writeRevenue()
     // Now and then the money came in the day before it was posted (the last day of a month for an
     // entry of the first of the next).
     auto add = [&](const Line &l, const QDate &date, Cents amount, bool dayBefore) {
+        if (amount == 0)
+            return;
         const QDate received = dayBefore && date > m_first ? date.addDays(-1) : date;
         entries->add({++key, l.ficha, date, received, money(amount), m_entities[l.entity].info.code});
         tick();
@@ -654,14 +656,15 @@ void Builder::writeRevenue()
             if (sign > 0 && !loans && !kind.extra && rng.percent(4))
                 add(l, randomDate(rng, date, m_last), -Cents(double(amounts[size_t(i)]) * (0.1 + 0.5 * rng.unit())), false);
         }
-        // The first classified line of the town's main tax carries the calendar's edges: the last
-        // day of each month and the first of the next, and 29 February in a leap year; it and the
-        // first line of health transfers have a cancellation every month.
+        // The first classified line of health transfers has a cancellation every month.
         if (l.classified && kind.codre == QLatin1String("1721.33.00") && !cancelledHealth) {
             cancelledHealth = true;
             for (int month = 1; month <= 12; ++month)
                 add(l, QDate(m_year, month, 22), -(3300 + 100 * month), false);
         }
+        // The first classified line of the town's main tax carries the calendar's edges: the last
+        // day of each month and the first of the next, and 29 February in a leap year; it too has
+        // a cancellation every month.
         if (!edgesWritten && l.classified && kind.codre == QLatin1String("1112.02.00")) {
             edgesWritten = true;
             for (int month = 1; month <= 12; ++month) {
