@@ -16,6 +16,8 @@ namespace orbqz::demo {
 DemoTarget checkDemoDirectory(const QString &directory, bool force)
 {
     const QFileInfo target(directory);
+    if (target.absoluteFilePath().contains(QLatin1String("ZEPHO_8"), Qt::CaseInsensitive))
+        return DemoTarget::MarkerInPath;
     if (!target.exists())
         return DemoTarget::Usable;
     if (!target.isDir())

@@ -15,8 +15,10 @@ struct DemoResult {
 };
 
 // Whether a demo may be written into `directory`: a missing or empty directory is usable; one that
-// holds anything is refused unless `force`; a path that exists and is no directory never is.
-enum class DemoTarget { Usable, NotEmpty, NotADirectory };
+// holds anything is refused unless `force`; a path that exists and is no directory never is, nor
+// one that names "ZEPHO_8" (in any case) itself: the suite cuts the base path at its first
+// "ZEPHO_8", so the shared tables would land outside the directory.
+enum class DemoTarget { Usable, NotEmpty, NotADirectory, MarkerInPath };
 DemoTarget checkDemoDirectory(const QString &directory, bool force);
 
 // Writes a complete local-mode installation under `directory`: Zepho.ini, the database of the

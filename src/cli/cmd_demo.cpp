@@ -101,6 +101,9 @@ int runDemoCommand(const QStringList &args)
     case demo::DemoTarget::NotEmpty:
         say(QStringLiteral("o diretório %1 não está vazio (use --force para escrever nele)").arg(shown));
         return Refused;
+    case demo::DemoTarget::MarkerInPath:
+        say(QStringLiteral("o caminho %1 contém \"ZEPHO_8\": a configuração cortaria nele o caminho da base; escolha outro diretório").arg(shown));
+        return Refused;
     case demo::DemoTarget::NotADirectory:
         say(QStringLiteral("não é possível escrever em %1: o caminho existe e não é um diretório").arg(shown));
         return Failure;

@@ -511,6 +511,8 @@ void TestDemo::directoryThatIsNotEmptyIsRefused()
     QCOMPARE(demo::checkDemoDirectory(dir.path(), false), demo::DemoTarget::NotEmpty);
     QCOMPARE(demo::checkDemoDirectory(dir.path(), true), demo::DemoTarget::Usable);
     QCOMPARE(demo::checkDemoDirectory(note.fileName(), true), demo::DemoTarget::NotADirectory);
+    // The suite would cut the base path at a "ZEPHO_8" of the directory's own path.
+    QCOMPARE(demo::checkDemoDirectory(dir.path() + "/Zepho_8_teste", true), demo::DemoTarget::MarkerInPath);
 }
 
 void TestDemo::commandRefusesNonEmptyDirectory()
