@@ -44,6 +44,20 @@ bool parseSize(const QString &text, demo::DemoSize *size)
     return true;
 }
 
+// The demo reports its stages on the single gauge (level 0); the progress line names the labels
+// of the bars, so the gauge is drawn as the first bar.
+class StageLine : public ProgressObserver {
+public:
+    explicit StageLine(TerminalProgress &line) : m_line(line) {}
+    void setLabel(int, const QString &text) override { m_line.setLabel(1, text); }
+    void setRange(int, int maximum) override { m_line.setRange(1, maximum); }
+    void setValue(int, int value) override { m_line.setValue(1, value); }
+    void advance(int) override { m_line.advance(1); }
+
+private:
+    TerminalProgress &m_line;
+};
+
 QString megabytes(qint64 bytes)
 {
     return QLocale::c().toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
@@ -113,7 +127,8 @@ int runDemoCommand(const QStringList &args)
         QElapsedTimer clock;
         clock.start();
         TerminalProgress progress(QStringLiteral("Criando a instalação de demonstração"));
-        const demo::DemoResult result = demo::buildDemoInstallation(directory, demoOptions, &progress);
+        StageLine stages(progress);
+        const demo::DemoResult result = demo::buildDemoInstallation(directory, demoOptions, &stages);
         progress.finish();
         qint64 rows = 0;
         for (qint64 n : result.rows)

@@ -102,6 +102,8 @@ private slots:
     void calendarEdgesFollowTheYear_data();
     void calendarEdgesFollowTheYear();
     void checksBeforeARunFindNothingUnclassified();
+    void demoHoldsTheCasesTheSectionsDistinguish_data();
+    void demoHoldsTheCasesTheSectionsDistinguish();
     void monthlyRevenueSumsMatchTheEntries();
     void levelProceduresAgreeWithPlainSums_data();
     void levelProceduresAgreeWithPlainSums();
@@ -222,6 +224,53 @@ void TestDemo::checksBeforeARunFindNothingUnclassified()
     // But the classification windows have work: lines without codes exist.
     QVERIFY(db.scalar("SELECT COUNT(*) FROM RECDIS WHERE BALCO_ORB IS NULL AND EXTRA = 'N'") > 0);
     QVERIFY(db.scalar("SELECT COUNT(*) FROM DESDIS WHERE BALCO_ORB IS NULL AND EXTRA = 'N'") > 0);
+}
+
+void TestDemo::demoHoldsTheCasesTheSectionsDistinguish_data()
+{
+    QTest::addColumn<QString>("sql"); // counts the rows of the case
+    const QString unpaid = "SELECT COUNT(*) FROM FRESPA WHERE INSC = '%1' AND EXTRACT(YEAR FROM DATAE) %2 (SELECT MEXER FROM CADCLI)";
+    for (const char *kind : {"E", "F", "S", "N"}) {
+        QTest::newRow(qPrintable(QString("registered %1 in an earlier year").arg(kind))) << unpaid.arg(kind, "<");
+        QTest::newRow(qPrintable(QString("registered %1 in the year").arg(kind))) << unpaid.arg(kind, "=");
+    }
+    QTest::newRow("function and subfunction with and without modality 91")
+        << "SELECT COUNT(*) FROM (SELECT FUNCAO, SUBFUNCAO FROM DESDIS WHERE EXTRA = 'N' GROUP BY 1, 2 "
+           "HAVING MIN(MODALIDADE) <> '91' AND MAX(MODALIDADE) = '91')";
+    QTest::newRow("line opened by credit, without appropriation")
+        << "SELECT COUNT(*) FROM DESDIS D WHERE D.EXTRA = 'N' AND D.DOTAC = 0 AND EXTRACT(YEAR FROM D.DT_INSERIR) = (SELECT MEXER FROM CADCLI) "
+           "AND EXISTS (SELECT 1 FROM DESALD A INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO WHERE A.FICHA = D.FICHA AND C.DTLAN = D.DT_INSERIR)";
+    QTest::newRow("debt line without appropriation, paid")
+        << "SELECT COUNT(*) FROM VIEWVAPAG A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+           "WHERE C.GRUPO_ORB = '009' AND C.DOTAC = 0 AND EXTRACT(YEAR FROM A.DTPAG) = (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("payment charged to another line than its commitment's")
+        << "SELECT COUNT(*) FROM VIEWVAPAG A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP WHERE D.FICHA <> A.FICHA "
+           "AND EXTRACT(MONTH FROM A.DTPAG) <= 2 AND EXTRACT(YEAR FROM A.DTPAG) = (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("annulled liquidation") << "SELECT COUNT(*) FROM VIEWLIQ WHERE VADEM < 0 AND EXTRACT(YEAR FROM DATAE) = (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("reversed payment") << "SELECT COUNT(*) FROM VIEWVAPAG WHERE VAPAG < 0 AND EXTRACT(YEAR FROM DTPAG) = (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("annulled sub-commitment of an earlier year")
+        << "SELECT COUNT(*) FROM DESPES A INNER JOIN DESSUB B ON B.PKEMP = A.PKEMPA WHERE A.VADEM < 0 AND B.VADEM < 0 "
+           "AND EXTRACT(YEAR FROM B.DATAE) < (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("cancelled commitment liquidated in an earlier year")
+        << "SELECT COUNT(*) FROM DESPES A INNER JOIN DESPES B ON B.PKEMP = A.PKEMPA AND B.DTLIQ IS NOT NULL "
+           "WHERE A.VADEM < 0 AND EXTRACT(YEAR FROM B.DTLIQ) < (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("earlier-year commitment liquidated in the year")
+        << "SELECT COUNT(*) FROM VIEWLIQ L INNER JOIN DESPES D ON D.PKEMP = L.PKEMP WHERE D.PKEMPR IS NOT NULL "
+           "AND EXTRACT(YEAR FROM L.DATAE) = (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("revenue entry received the day before it was posted")
+        << "SELECT COUNT(*) FROM RECEIT WHERE DTREC = DTLAN - 1 AND EXTRACT(DAY FROM DTLAN) = 1 AND EXTRACT(YEAR FROM DTLAN) = (SELECT MEXER FROM CADCLI)";
+    // All seven debt accounts: the count less six is positive.
+    QTest::newRow("ledger movement of every debt account")
+        << "SELECT COUNT(DISTINCT BALCO) - 6 FROM CONDIA WHERE BALCO IN ('341101','342401','342101','342102','342103','342199','342201') "
+           "AND EXTRACT(YEAR FROM DATAE) = (SELECT MEXER FROM CADCLI)";
+    QTest::newRow("cash account of a fund") << "SELECT COUNT(*) FROM DESCON D WHERE D.TIPO = 'FU' AND EXISTS "
+                                               "(SELECT 1 FROM ORDCAI O WHERE O.CONTA = D.CONTA AND EXTRACT(YEAR FROM O.DTLAN) = (SELECT MEXER FROM CADCLI))";
+}
+
+void TestDemo::demoHoldsTheCasesTheSectionsDistinguish()
+{
+    QFETCH(QString, sql);
+    QVERIFY(m_demo->db().scalar(sql) > 0);
 }
 
 void TestDemo::monthlyRevenueSumsMatchTheEntries()
