@@ -8,12 +8,12 @@ BatchInserter::BatchInserter(Database &db, const QString &table, const QStringLi
     : m_db(db), m_table(table)
 {
     for (const QString &column : columns) {
-        const QString spec = column.simplified();
-        const int blank = spec.indexOf(QLatin1Char(' '));
+        const QString definition = column.simplified();
+        const int blank = definition.indexOf(QLatin1Char(' '));
         if (blank <= 0)
             throw Error(QStringLiteral("Coluna sem tipo: %1").arg(column));
-        m_names << spec.left(blank);
-        m_types << spec.mid(blank + 1);
+        m_names << definition.left(blank);
+        m_types << definition.mid(blank + 1);
     }
     // A block's parameters must fit in one message: about 240 values per statement is well inside.
     m_rowsPerBlock = rowsPerBlock > 0 ? rowsPerBlock : qMax(1, 600 / int(m_names.size()));

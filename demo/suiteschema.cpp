@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include <ibase.h>
+#include "shell/firebirdclient.h"
 
 // The resource lives in the static core library: it must be registered by name before use.
 static void registerSchemaResource()
@@ -44,19 +44,6 @@ void insertCadcliRow(Database &db, int fiscalYear, const SuiteClient &client)
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'N')"),
                {QString::number(fiscalYear), client.name, client.address, client.district, client.city, client.state,
                 client.postalCode, client.taxNumber, client.phone});
-}
-
-static QString firebirdStatusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor)) {
-        if (!text.isEmpty())
-            text += QStringLiteral("; ");
-        text += QString::fromLocal8Bit(buffer);
-    }
-    return text;
 }
 
 void setForcedWrites(const ConnectionSettings &settings, bool on)

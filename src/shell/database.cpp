@@ -8,7 +8,7 @@
 #include <QSqlRecord>
 #include <QAtomicInt>
 
-#include <ibase.h>
+#include "shell/firebirdclient.h"
 
 namespace orbqz {
 
@@ -417,7 +417,7 @@ int applyUpdates(Database &db, Dataset &data, const QString &table,
 
 // ---------------------------------------------------------------- creation and scripts
 
-static QString statusText(const ISC_STATUS *status)
+QString firebirdStatusText(const ISC_STATUS *status)
 {
     QString text;
     char buffer[1024];
@@ -441,7 +441,7 @@ void createDatabase(const ConnectionSettings &settings)
     isc_db_handle handle = 0;
     isc_tr_handle transaction = 0;
     if (isc_dsql_execute_immediate(status, &handle, &transaction, 0, statement.constData(), 3, nullptr)) {
-        throw DatabaseError(QStringLiteral("Não foi possível criar a base de dados %1: %2").arg(settings.database, statusText(status)));
+        throw DatabaseError(QStringLiteral("Não foi possível criar a base de dados %1: %2").arg(settings.database, firebirdStatusText(status)));
     }
     isc_detach_database(status, &handle);
 }
