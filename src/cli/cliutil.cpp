@@ -58,4 +58,14 @@ std::optional<QString> Options::value(const QString &name) const
     return m_values.at(i);
 }
 
+std::optional<Config> existingConfig(const Options &options)
+{
+    Config config(Config::locate(options.value(QStringLiteral("--config")).value_or(QString())));
+    if (!config.fileExists()) {
+        say(QStringLiteral("arquivo de configuração não encontrado: %1").arg(config.filePath()));
+        return std::nullopt;
+    }
+    return config;
+}
+
 } // namespace orbqz::cli

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/config.h"
+
 #include <optional>
 
 namespace orbqz::cli {
@@ -29,5 +31,9 @@ private:
     QStringList m_values;
     QStringList m_positional;
 };
+
+// The configuration named by --config (else ORBQZ_CONFIG, else Zepho.ini beside the program); when
+// the file does not exist, says so in one line and gives nothing (the command then refuses).
+std::optional<Config> existingConfig(const Options &options);
 
 } // namespace orbqz::cli

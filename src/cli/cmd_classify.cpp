@@ -82,11 +82,10 @@ int runClassifyCommand(const QStringList &args)
         say(QStringLiteral("a classificação dos restos a pagar do exercício atual não tem filtro de entidade"));
         return Refused;
     }
-    const Config config(Config::locate(options.value(QStringLiteral("--config")).value_or(QString())));
-    if (!config.fileExists()) {
-        say(QStringLiteral("arquivo de configuração não encontrado: %1").arg(config.filePath()));
+    const std::optional<Config> found = existingConfig(options);
+    if (!found)
         return Refused;
-    }
+    const Config &config = *found;
 
     try {
         Database db(ConnectionSettings::fromConfig(config));

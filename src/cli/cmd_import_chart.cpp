@@ -21,11 +21,10 @@ int runImportChartCommand(const QStringList &args)
         say(options.ok() ? QStringLiteral("argumento inesperado: %1").arg(options.positional().first()) : options.error());
         return Refused;
     }
-    const Config config(Config::locate(options.value(QStringLiteral("--config")).value_or(QString())));
-    if (!config.fileExists()) {
-        say(QStringLiteral("arquivo de configuração não encontrado: %1").arg(config.filePath()));
+    const std::optional<Config> found = existingConfig(options);
+    if (!found)
         return Refused;
-    }
+    const Config &config = *found;
     try {
         Database db(ConnectionSettings::fromConfig(config));
         db.open();
