@@ -63,8 +63,8 @@ int runGenerateCommand(const QStringList &args)
             "Antes verifica a classificação (Empenhos de Restos à Pagar, Fichas da Saúde e da Educação).\n"
             "--stats mostra no fim os comandos executados e preparados, as linhas lidas, o tempo e a memória máxima.\n"
             "Ctrl-C cancela a geração (um arquivo anterior fica como estava).\n"
-            "Saída: 0 arquivo gerado; 1 falha ou cancelamento; 2 entrada recusada (opção, entidade, pasta,\n"
-            "registros sem classificação)."));
+            "Saída: 0 arquivo gerado; 1 falha ou cancelamento; 2 entrada recusada (opção, configuração,\n"
+            "entidade, pasta, registros sem classificação)."));
         return Ok;
     }
     if (!options.ok()) {
@@ -89,10 +89,10 @@ int runGenerateCommand(const QStringList &args)
     }
     request.outputFolder = QDir(*folder).absolutePath();
 
-    const QString configPath = Config::locate(options.value(QStringLiteral("--config")).value_or(QString()));
-    const Config config(configPath);
-    if (!config.fileExists())
-        say(QStringLiteral("aviso: arquivo de configuração não encontrado (%1); valores padrão em uso").arg(configPath));
+    const std::optional<Config> found = existingConfig(options);
+    if (!found)
+        return Refused;
+    const Config &config = *found;
 
     QElapsedTimer wall;
     wall.start();
