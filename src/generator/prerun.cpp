@@ -23,16 +23,18 @@ struct ConsistencyCheck {
 };
 
 // The classification the generator relies on; each check stops the run when its query has rows.
+// A code never given is NULL, and SUBSTRING of NULL is no empty text: the codes are read through
+// COALESCE so that an unclassified record stops the run as one cleared by hand does.
 const ConsistencyCheck kChecks[] = {
     {QStringLiteral("SELECT DESPES.* FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA "
-                    "WHERE SUBSTRING(DESDIS.BALCO FROM 1 FOR 4) = '3211' AND (SUBSTRING(DESPES.GRUPO_ORB FROM 1 FOR 1) = '' "
-                    "OR SUBSTRING(DESPES.COD_ORB FROM 1 FOR 1) = '') AND DESDIS.EXTRA = 'S' "),
+                    "WHERE SUBSTRING(DESDIS.BALCO FROM 1 FOR 4) = '3211' AND (SUBSTRING(COALESCE(DESPES.GRUPO_ORB, '') FROM 1 FOR 1) = '' "
+                    "OR SUBSTRING(COALESCE(DESPES.COD_ORB, '') FROM 1 FOR 1) = '') AND DESDIS.EXTRA = 'S' "),
      QStringLiteral("PKEMP"), QStringLiteral("Existem Empenhos de Restos à Pagar sem o Grupo e a Fonte do ORB/QZ!!!")},
-    {QStringLiteral("SELECT * FROM DESDIS WHERE FUNCAO = 10 AND (SUBSTRING(GRUPO_ORB FROM 1 FOR 1) = '' "
-                    "OR SUBSTRING(COD_ORB FROM 1 FOR 1) = '') "),
+    {QStringLiteral("SELECT * FROM DESDIS WHERE FUNCAO = 10 AND (SUBSTRING(COALESCE(GRUPO_ORB, '') FROM 1 FOR 1) = '' "
+                    "OR SUBSTRING(COALESCE(COD_ORB, '') FROM 1 FOR 1) = '') "),
      QStringLiteral("FICHA"), QStringLiteral("Existem Fichas de Despesa da Saúde sem o Grupo e a Fonte do ORB/QZ!!!")},
-    {QStringLiteral("SELECT * FROM DESDIS WHERE FUNCAO = 12 AND (SUBSTRING(GRUPO_ORB FROM 1 FOR 1) = '' "
-                    "OR SUBSTRING(COD_ORB FROM 1 FOR 1) = '') "),
+    {QStringLiteral("SELECT * FROM DESDIS WHERE FUNCAO = 12 AND (SUBSTRING(COALESCE(GRUPO_ORB, '') FROM 1 FOR 1) = '' "
+                    "OR SUBSTRING(COALESCE(COD_ORB, '') FROM 1 FOR 1) = '') "),
      QStringLiteral("FICHA"), QStringLiteral("Existem Fichas de Despesa da Educação sem o Grupo e a Fonte do ORB/QZ!!!")},
 };
 

@@ -270,7 +270,9 @@ void TestWalker::checksStopAtTheFirstUnclassifiedRecords()
     db.execute(QStringLiteral("UPDATE DESDIS SET BALCO = '321101', GRUPO_ORB = '', COD_ORB = '' WHERE FICHA = 7"));
     rows.commitment(41, 7, QDate(2024, 1, 2), 10);
     rows.commitment(42, 7, QDate(2024, 1, 3), 10);
+    rows.commitment(43, 7, QDate(2024, 1, 4), 10);
     db.execute(QStringLiteral("UPDATE DESPES SET GRUPO_ORB = '' WHERE PKEMP = 42"));
+    db.execute(QStringLiteral("UPDATE DESPES SET COD_ORB = NULL WHERE PKEMP = 43")); // never classified
 
     RecordedMessages messages;
     const PathResolver paths(m_inst->config());
@@ -280,28 +282,34 @@ void TestWalker::checksStopAtTheFirstUnclassifiedRecords()
     QCOMPARE(messages.entries()[0].icon, MessageIcon::Warning);
     QCOMPARE(messages.entries()[0].caption, QStringLiteral("Atenção"));
     QCOMPARE(pre.offenders.keyColumn, QStringLiteral("PKEMP"));
-    QCOMPARE(pre.offenders.firstKeys, QStringList{QStringLiteral("42")});
-    QCOMPARE(pre.offenders.count, 1);
+    QCOMPARE(pre.offenders.firstKeys, (QStringList{QStringLiteral("42"), QStringLiteral("43")}));
+    QCOMPARE(pre.offenders.count, 2);
 }
 
 void TestWalker::healthAndEducationChecks_data()
 {
     QTest::addColumn<QString>("funcao");
+    QTest::addColumn<QString>("clearCode"); // a code cleared by hand, or never given
     QTest::addColumn<QString>("message");
-    QTest::newRow("health") << "10" << "Existem Fichas de Despesa da Saúde sem o Grupo e a Fonte do ORB/QZ!!!";
-    QTest::newRow("education") << "12" << "Existem Fichas de Despesa da Educação sem o Grupo e a Fonte do ORB/QZ!!!";
+    const QString health = QStringLiteral("Existem Fichas de Despesa da Saúde sem o Grupo e a Fonte do ORB/QZ!!!");
+    const QString education = QStringLiteral("Existem Fichas de Despesa da Educação sem o Grupo e a Fonte do ORB/QZ!!!");
+    QTest::newRow("health, empty code") << "10" << "UPDATE DESDIS SET COD_ORB = '' WHERE FICHA > 0" << health;
+    QTest::newRow("health, code never given") << "10" << "UPDATE DESDIS SET GRUPO_ORB = NULL WHERE FICHA > 0" << health;
+    QTest::newRow("education, empty code") << "12" << "UPDATE DESDIS SET COD_ORB = '' WHERE FICHA > 0" << education;
+    QTest::newRow("education, code never given") << "12" << "UPDATE DESDIS SET COD_ORB = NULL WHERE FICHA > 0" << education;
 }
 
 // Only the first 20 keys are listed, with the count of all.
 void TestWalker::healthAndEducationChecks()
 {
     QFETCH(QString, funcao);
+    QFETCH(QString, clearCode);
     QFETCH(QString, message);
     Database &db = m_inst->db();
     Rows rows{db};
     for (int ficha = 1; ficha <= 23; ++ficha)
         rows.expenseLine(ficha, QStringLiteral("x"), 1, 0, funcao, QStringLiteral("301"));
-    db.execute(QStringLiteral("UPDATE DESDIS SET COD_ORB = '' WHERE FICHA > 0"));
+    db.execute(clearCode);
 
     RecordedMessages messages;
     const PreRunResult pre = checkBeforeRun(db, PathResolver(m_inst->config()), {0, 0, m_out->path()}, messages);
