@@ -234,12 +234,17 @@ private:
 
 } // namespace
 
-ClassificationOutcome classifyRevenue(ClassificationData &data, ProgressObserver *progress)
+namespace {
+
+// The frame the revenue and expense classifications share: one transaction, every line of the current
+// filter with the gauge, the outcome and its messages, and a rollback that leaves nothing half done.
+// `classifyLine` sets the codes of the current line and says whether it changed anything.
+template <class ClassifyLine>
+ClassificationOutcome classifyLines(ClassificationData &data, ClassificationData::Set set, ProgressObserver *progress,
+                                    ClassifyLine classifyLine)
 {
-    using Set = ClassificationData::Set;
     Database &db = data.db();
-    Dataset &lines = data.CdsRecdis();
-    const CourtChart chart = CourtChart::fetch(db);
+    Dataset &lines = data.dataset(set);
     ClassificationOutcome outcome;
     db.startTransaction();
     try {
@@ -247,24 +252,14 @@ ClassificationOutcome classifyRevenue(ClassificationData &data, ProgressObserver
         outcome.lines = lines.recordCount();
         Gauge gauge(progress, outcome.lines);
         while (!lines.eof()) {
-            const RevenueLine line = RevenueLine::fromCurrentRow(lines);
-            if (trimmedRight(line.extra) == QLatin1String("N")) {
-                const QString found = searchCandidate(chart, QString(), revenueCandidate(line.codre));
-                if (!found.isEmpty()) {
-                    bool changed = false;
-                    if (const auto codes = revenueRule(line))
-                        changed = setCodes(lines, *codes);
-                    changed = setText(lines, QStringLiteral("BALCO_ORB"), found) || changed;
-                    if (changed) {
-                        lines.post();
-                        ++outcome.changed;
-                    }
-                }
+            if (classifyLine(lines)) {
+                lines.post();
+                ++outcome.changed;
             }
             gauge.step();
             lines.next();
         }
-        finishRun(data, Set::Recdis, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"), QStringLiteral("Atenção"));
+        finishRun(data, set, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"), QStringLiteral("Atenção"));
     } catch (...) {
         dropPendingEdit(lines);
         rollbackQuietly(db);
@@ -274,46 +269,43 @@ ClassificationOutcome classifyRevenue(ClassificationData &data, ProgressObserver
     return outcome;
 }
 
+} // namespace
+
+ClassificationOutcome classifyRevenue(ClassificationData &data, ProgressObserver *progress)
+{
+    const CourtChart chart = CourtChart::fetch(data.db());
+    return classifyLines(data, ClassificationData::Set::Recdis, progress, [&chart](Dataset &lines) {
+        const RevenueLine line = RevenueLine::fromCurrentRow(lines);
+        if (trimmedRight(line.extra) != QLatin1String("N"))
+            return false;
+        const QString found = searchCandidate(chart, QString(), revenueCandidate(line.codre));
+        if (found.isEmpty())
+            return false;
+        bool changed = false;
+        if (const auto codes = revenueRule(line))
+            changed = setCodes(lines, *codes);
+        return setText(lines, QStringLiteral("BALCO_ORB"), found) || changed;
+    });
+}
+
 ClassificationOutcome classifyExpense(ClassificationData &data, ProgressObserver *progress)
 {
-    using Set = ClassificationData::Set;
-    Database &db = data.db();
-    Dataset &lines = data.CdsDesdis();
-    const CourtChart chart = CourtChart::fetch(db);
-    const QString lineWithoutAppropriation = QStringLiteral("CODTIPO = '207'");
-    ClassificationOutcome outcome;
-    db.startTransaction();
-    try {
-        lines.first();
-        outcome.lines = lines.recordCount();
-        Gauge gauge(progress, outcome.lines);
-        while (!lines.eof()) {
-            const ExpenseLine line = ExpenseLine::fromCurrentRow(lines);
-            bool changed = false;
-            if (trimmedRight(line.extra) == QLatin1String("N")) {
-                const QString filter = line.dotac == 0 ? lineWithoutAppropriation : QString();
-                const QString found = searchCandidate(chart, filter, expenseCandidate(line.catec));
-                if (!found.isEmpty())
-                    changed = setText(lines, QStringLiteral("BALCO_ORB"), found);
-            }
-            // The health rules hold for every line, classified above or not.
-            if (const auto codes = healthRule(line))
-                changed = setCodes(lines, *codes) || changed;
-            if (changed) {
-                lines.post();
-                ++outcome.changed;
-            }
-            gauge.step();
-            lines.next();
+    const CourtChart chart = CourtChart::fetch(data.db());
+    return classifyLines(data, ClassificationData::Set::Desdis, progress, [&chart](Dataset &lines) {
+        const QString lineWithoutAppropriation = QStringLiteral("CODTIPO = '207'");
+        const ExpenseLine line = ExpenseLine::fromCurrentRow(lines);
+        bool changed = false;
+        if (trimmedRight(line.extra) == QLatin1String("N")) {
+            const QString filter = line.dotac == 0 ? lineWithoutAppropriation : QString();
+            const QString found = searchCandidate(chart, filter, expenseCandidate(line.catec));
+            if (!found.isEmpty())
+                changed = setText(lines, QStringLiteral("BALCO_ORB"), found);
         }
-        finishRun(data, Set::Desdis, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"), QStringLiteral("Atenção"));
-    } catch (...) {
-        dropPendingEdit(lines);
-        rollbackQuietly(db);
-        throw;
-    }
-    lines.first();
-    return outcome;
+        // The health rules hold for every line, classified above or not.
+        if (const auto codes = healthRule(line))
+            changed = setCodes(lines, *codes) || changed;
+        return changed;
+    });
 }
 
 ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKind kind, ProgressObserver *progress)
