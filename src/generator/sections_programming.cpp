@@ -4,8 +4,7 @@
 #include "shell/dataset.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
-
-#include <QLocale>
+#include "shell/typednumber.h"
 
 namespace orbqz::sections {
 
@@ -79,22 +78,10 @@ void financialProgramming(AccountContext &account)
 
 double pppNumber(const QString &text, int entity, const QString &field)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = 0;
-    if (!trimmed.isEmpty()) {
-        QLocale locale;
-        locale.setNumberOptions(QLocale::RejectGroupSeparator);
-        value = locale.toDouble(trimmed, &ok);
-        if (!ok) {
-            QLocale dot = QLocale::c();
-            dot.setNumberOptions(QLocale::RejectGroupSeparator);
-            value = dot.toDouble(trimmed, &ok);
-        }
-    }
-    if (!ok)
+    const std::optional<double> value = parseTypedNumber(text);
+    if (!value)
         throw Error(QStringLiteral("PPP: o campo %1 da entidade %2 não é um número (\"%3\")").arg(field).arg(entity).arg(text));
-    return value;
+    return *value;
 }
 
 // Eleven yearly figures of one record: the chosen entity's, or with entity 0 the file's first record.

@@ -4,6 +4,7 @@
 #include "shell/error.h"
 #include "shell/fieldvalue.h"
 #include "shell/filterexpression.h"
+#include "shell/typednumber.h"
 
 #include <QHash>
 
@@ -680,13 +681,14 @@ static double numberOf(const FieldDef &field, const QVariant &v)
         return v.toDouble();
     case FieldKind::String:
     case FieldKind::Blob: {
+        // Figures held as text were typed by people: read them by the typed-number rule.
         const QString text = fieldvalue::displayText(field, v);
-        double n = 0;
         if (text.trimmed().isEmpty())
             return 0;
-        if (!fieldvalue::parseNumber(text, &n))
+        const std::optional<double> n = parseTypedNumber(text);
+        if (!n)
             throw Error(QStringLiteral("O campo %1 contém \"%2\", que não é um número válido.").arg(field.name, text));
-        return n;
+        return *n;
     }
     default:
         throw Error(QStringLiteral("O campo %1 não contém um número.").arg(field.name));

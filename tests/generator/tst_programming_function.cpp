@@ -86,8 +86,8 @@ private:
 
 void TestProgrammingFunction::initTestCase()
 {
-    // The PPP texts are typed with the workstation's decimal separator.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Figures typed with a decimal comma read the same on a machine with the C locale.
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestProgrammingFunction::init()
@@ -177,7 +177,7 @@ void TestProgrammingFunction::ppp()
                     {QStringList{QStringLiteral("2"), QStringLiteral("1.5"), QStringLiteral("2000"), QStringLiteral("0,005"),
                                  QStringLiteral("-3"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral(" 11 ")},
-                     QStringList{QStringLiteral("1"), QStringLiteral("1234,56"), QStringLiteral("7.5")} + zeros,
+                     QStringList{QStringLiteral("1"), QStringLiteral("1.234,56"), QStringLiteral("7.5")} + zeros,
                      QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("abc")} + zeros});
     }
     const Run run = generate(*m_inst, m_out->path(), entity, 1);

@@ -382,6 +382,7 @@ void TestDataset::numbersFromTexts_data()
     QTest::addColumn<qint64>("integer");
     QTest::newRow("comma decimal") << QVariant("1234,5") << 1234.5 << qint64(1235);
     QTest::newRow("dot decimal") << QVariant("-2.25") << -2.25 << qint64(-2);
+    QTest::newRow("thousands dots") << QVariant("1.234,5") << 1234.5 << qint64(1235);
     QTest::newRow("blanks around") << QVariant(" 42 ") << 42.0 << qint64(42);
     QTest::newRow("empty") << QVariant("") << 0.0 << qint64(0);
     QTest::newRow("null") << QVariant() << 0.0 << qint64(0);
