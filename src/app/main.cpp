@@ -2,7 +2,7 @@
 #include "shell/config.h"
 #include "shell/datamodule.h"
 #include "shell/error.h"
-#include "shell/ui/UPrincipalXMLQZ.h"
+#include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 #include "shell/ui/messageboxes.h"
 #include "shell/ui/packageinfo.h"
@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 
 #include <ibase.h>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace orbqz;
@@ -60,6 +61,13 @@ static QString configArgument(const QStringList &arguments)
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
+// "--open NAME": the work window to open right after start-up; empty when not given.
+static QString openArgument(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--open"));
+    return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -73,6 +81,14 @@ int main(int argc, char **argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     ui::applyLook(app);
+
+    const QString toOpen = openArgument(app.arguments());
+    if (app.arguments().contains(QStringLiteral("--open"))
+        && !ui::TFrmPrincipalXMLQZ::workWindowNames().contains(toOpen)) {
+        std::fprintf(stderr, "orbqz: janela desconhecida '%s'; nomes: %s\n", qUtf8Printable(toOpen),
+                     qUtf8Printable(ui::TFrmPrincipalXMLQZ::workWindowNames().join(QStringLiteral(", "))));
+        return 2;
+    }
 
     if (ui::wantsPackageInfo(app.arguments())) {
         ui::TFrmPackageInfo info;
@@ -94,6 +110,8 @@ int main(int argc, char **argv)
     endOnTerminationSignals(window);
     QObject::connect(&window, &ui::TFrmPrincipalXMLQZ::applicationEndRequested, &app,
                      [](int exitCode) { QApplication::exit(exitCode); }, Qt::QueuedConnection);
+    if (!toOpen.isEmpty())
+        window.afterStartUp([&window, toOpen] { window.openByName(toOpen); });
     // The whole work area also where no window manager maximises.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -5,7 +5,6 @@
 #include "shell/datamodule.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
-#include "shell/ui/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 
 #include <QCloseEvent>
@@ -115,8 +114,8 @@ Outcome buildOnOwnConnection(const Config &config, const GenerationRequest &requ
 
 } // namespace
 
-TFrmGeraXML::TFrmGeraXML(TFrmPrincipalXMLQZ &main, QWidget *parent)
-    : QWidget(parent), m_main(main), m_dm(main.dataModule()), m_messages(main.messages()), m_chooseFolder(defaultChooser)
+TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_messages(messages), m_cancelRequest(cancelRequest), m_chooseFolder(defaultChooser)
 {
     setObjectName(QStringLiteral("FrmGeraXML"));
     setWindowTitle(QStringLiteral("Gerador XML"));
@@ -272,7 +271,7 @@ TFrmGeraXML::~TFrmGeraXML()
 {
     // Normally the close has waited already; a window deleted directly must not leave a run behind.
     if (runActive()) {
-        m_main.cancelRequest() = true;
+        m_cancelRequest = true;
         waitForRun();
     }
 }
@@ -358,7 +357,7 @@ void TFrmGeraXML::setLocked(bool on)
     m_cbent->setEnabled(!on);
     m_cbMes->setEnabled(!on);
     m_sb->setEnabled(!on);
-    m_main.setWorkButtonsEnabled(!on);
+    emit runningChanged(on);
 }
 
 void TFrmGeraXML::gerar()
@@ -370,7 +369,7 @@ void TFrmGeraXML::gerar()
         waitForRun();
         setLocked(false);
     }
-    m_main.cancelRequest() = false;
+    m_cancelRequest = false;
 
     GenerationRequest request;
     request.outputFolder = m_edtLocal->text();
@@ -420,7 +419,7 @@ void TFrmGeraXML::gerar()
         m_worker->pause();
     }
     GenerationWorker *worker = m_worker;
-    CancelFlag *cancel = &m_main.cancelRequest();
+    CancelFlag *cancel = &m_cancelRequest;
     const Config config = m_dm.config();
     const RunValues run = pre.run;
     m_thread = QThread::create([worker, cancel, config, request, run] {
@@ -497,7 +496,7 @@ void TFrmGeraXML::finishRun(RunOutcome outcome, const QString &errorText)
     if (outcome == RunOutcome::Completed)
         setLocked(false);
     if (outcome != RunOutcome::Failed)
-        m_main.cancelRequest() = false;
+        m_cancelRequest = false;
     orbqz::Outcome report;
     report.kind = outcome;
     report.message = errorText;
@@ -534,7 +533,7 @@ bool TFrmGeraXML::askCancel()
         m_worker->pause();
     const bool yes = m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja realmente cancelar a Geração do XML?"));
     if (yes)
-        m_main.cancelRequest() = true;
+        m_cancelRequest = true;
     if (m_worker)
         m_worker->resume();
     m_asking = false;
@@ -543,7 +542,7 @@ bool TFrmGeraXML::askCancel()
         // The run wrote its file before the answer could stop it: say what really happened.
         const Pending pending = *m_pendingFinish;
         m_pendingFinish.reset();
-        m_main.cancelRequest() = false;
+        m_cancelRequest = false;
         finishRun(pending.outcome, pending.errorText);
         return false;
     }

@@ -22,20 +22,19 @@ class TDM;
 
 namespace orbqz::ui {
 
-class TFrmPrincipalXMLQZ;
 class GenerationWorker;
 
 // The generator window: entity, bimester and output folder; "Gerar XML" runs the generation on a
 // worker thread with its own database connection, with the progress on four bars. During a run the
-// controls here and the main window's buttons are locked; "Cancelar" asks, and a confirmed cancel
-// unlocks them at once while the run stops at its next checkpoint. The window is never destroyed
-// while its run is still going.
+// controls here are locked and runningChanged(true) tells the frame to lock its own; "Cancelar"
+// asks, and a confirmed cancel (through `cancelRequest`) unlocks them at once while the run stops at
+// its next checkpoint. The window is never destroyed while its run is still going.
 class TFrmGeraXML : public QWidget {
     Q_OBJECT
 public:
     using RunOutcome = orbqz::Outcome::Kind;
 
-    explicit TFrmGeraXML(TFrmPrincipalXMLQZ &main, QWidget *parent = nullptr);
+    TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest, QWidget *parent = nullptr);
     ~TFrmGeraXML() override;
 
     // The folder choice; tests replace the dialog. Returns the chosen folder or an empty text.
@@ -72,6 +71,8 @@ public:
 
 signals:
     void runFinished();
+    // The locked state of a run: on at its start, off when it completes or is cancelled.
+    void runningChanged(bool running);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,9 +90,9 @@ private:
     void onWorkerFinished(int outcome, const QString &errorText);
     void finishRun(RunOutcome outcome, const QString &errorText);
 
-    TFrmPrincipalXMLQZ &m_main;
     TDM &m_dm;
     Messages &m_messages;
+    CancelFlag &m_cancelRequest;
     FolderChooser m_chooseFolder;
     bool m_filled = false;
 

@@ -1,6 +1,6 @@
 #include "shell/ui/packageinfo.h"
 
-#include "shell/ui/UPrincipalXMLQZ.h"
+#include "shell/version.h"
 #include "shell/ui/look.h"
 
 #include <QDialogButtonBox>
@@ -83,7 +83,7 @@ TFrmPackageInfo::TFrmPackageInfo(QWidget *parent) : QDialog(parent)
     versions->setObjectName(QStringLiteral("lblVersions"));
     versions->setTextFormat(Qt::PlainText);
     versions->setText(QStringLiteral("ORB/QZ (XML) %1\nQt %2 (compilado com %3)\nFirebird (cliente) %4")
-                          .arg(TFrmPrincipalXMLQZ::fileVersion(), qtVersion(), QStringLiteral(QT_VERSION_STR),
+                          .arg(orbqz::fileVersion(), qtVersion(), QStringLiteral(QT_VERSION_STR),
                                firebirdClientVersion()));
     versions->setFont(tahoma(12));
     layout->addWidget(versions);

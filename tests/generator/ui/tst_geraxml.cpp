@@ -2,7 +2,7 @@
 #include "generator/ui/GeraXML.h"
 #include "shell/datamodule.h"
 #include "shell/pathresolver.h"
-#include "shell/ui/UPrincipalXMLQZ.h"
+#include "app/UPrincipalXMLQZ.h"
 #include "support/testinstallation.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,15 @@
 #pragma once
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/startup.h"
+#include "shell/version.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -30,14 +33,21 @@ class ScrollingLabel;
 class TFrmPrincipalXMLQZ : public QMainWindow {
     Q_OBJECT
 public:
-    enum class StartUp { Ready, ConnectionFailed, IdentificationMissing };
+    using StartUp = StartUpResult::Status;
 
     TFrmPrincipalXMLQZ(TDM &dm, Messages &messages, QWidget *parent = nullptr);
     ~TFrmPrincipalXMLQZ() override;
 
-    // The start-up of the first show: connection, identification file, fiscal year, chart.
-    // On a fatal outcome the message has been shown and applicationEndRequested() emitted.
+    // The start-up of the first show (runStartUp), the fiscal year in its pane. On a fatal outcome
+    // the message has been shown and applicationEndRequested() emitted.
     StartUp startUp();
+    // Runs once the start-up is Ready (at once when it is already): the --open of the command line.
+    void afterStartUp(std::function<void()> action);
+
+    // The names under which --open finds the work windows, in the order of their buttons.
+    static QStringList workWindowNames();
+    // Does what the button of that name does; false for a name not in workWindowNames().
+    bool openByName(const QString &name);
 
     // The cancel request of the XML generation: set by its confirmed cancel, seen by the run.
     CancelFlag &cancelRequest() { return m_cancelRequest; }
@@ -58,14 +68,11 @@ public:
 
     QLabel *exercPane() const { return m_exerc; }
     QLabel *vrsPane() const { return m_vrs; }
-    TDM &dataModule() { return m_dm; }
-    Messages &messages() { return m_messages; }
-
     // The caption rule: "ORBQZ2008.EXE" beside the executable gives the update caption.
     static QString captionFor(const QString &executableDirectory, const QString &version);
     static QString updateStamp(const QDateTime &modified);
     // The program's version, four numbers.
-    static QString fileVersion();
+    static QString fileVersion() { return orbqz::fileVersion(); }
     static QString courtCaptureAddress(const Config &config);
     static QString makerAddress(const Config &config);
 
@@ -94,6 +101,8 @@ private:
     Messages &m_messages;
     CancelFlag m_cancelRequest{false};
     bool m_startUpDone = false;
+    std::optional<StartUp> m_startUpStatus;
+    std::function<void()> m_afterStartUp;
 
     QMdiArea *m_mdi = nullptr;
     QPointer<QMdiSubWindow> m_current;

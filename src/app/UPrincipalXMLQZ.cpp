@@ -1,8 +1,6 @@
-#include "shell/ui/UPrincipalXMLQZ.h"
+#include "app/UPrincipalXMLQZ.h"
 
-#include "generator/generator.h"
 #include "generator/ui/GeraXML.h"
-#include "shell/chartimport.h"
 #include "shell/datamodule.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
@@ -64,35 +62,6 @@ public:
 
 private:
     QWidget *m_widget;
-};
-
-// Messages of the chart import: the wait box goes away before any box is shown over it.
-class MessagesOverWaitBox : public Messages {
-public:
-    MessagesOverWaitBox(Messages &inner, std::unique_ptr<WaitBoxProgress> &progress, QWidget *near)
-        : m_inner(inner), m_progress(progress), m_near(near)
-    {
-    }
-    void show(const QString &caption, MessageIcon icon, const QString &text) override
-    {
-        dismissWaitBox();
-        m_inner.show(caption, icon, text);
-    }
-    bool ask(const QString &caption, const QString &question) override
-    {
-        dismissWaitBox();
-        return m_inner.ask(caption, question);
-    }
-
-private:
-    void dismissWaitBox()
-    {
-        if (m_progress && m_progress->shown())
-            m_progress = std::make_unique<WaitBoxProgress>(m_near);
-    }
-    Messages &m_inner;
-    std::unique_ptr<WaitBoxProgress> &m_progress;
-    QWidget *m_near;
 };
 
 QLabel *statusPane(QWidget *parent, int width)
@@ -363,18 +332,6 @@ void TFrmPrincipalXMLQZ::refreshClocks()
 
 // ---------------------------------------------------------------------------------- caption rule
 
-QString TFrmPrincipalXMLQZ::fileVersion()
-{
-    // Four numbers, whatever the build gave.
-    QStringList parts = QStringLiteral(ORBQZ_VERSION).split(QLatin1Char('.'));
-    while (parts.size() < 4)
-        parts << QStringLiteral("0");
-    QStringList numbers;
-    for (int i = 0; i < 4; ++i)
-        numbers << QString::number(parts.at(i).toInt());
-    return numbers.join(QLatin1Char('.'));
-}
-
 QString TFrmPrincipalXMLQZ::updateStamp(const QDateTime &modified)
 {
     QString stamp = modified.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -418,44 +375,27 @@ void TFrmPrincipalXMLQZ::showEvent(QShowEvent *event)
 TFrmPrincipalXMLQZ::StartUp TFrmPrincipalXMLQZ::startUp()
 {
     m_startUpDone = true;
-    try {
-        m_dm.connect();
-    } catch (const Error &) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
-                        QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+    WaitBoxProgress gauge(this);
+    MessagesOverWaitBox chartMessages(m_messages, gauge);
+    const StartUpResult result = runStartUp(m_dm, chartMessages, &gauge, [this](const QString &year) {
+        m_exerc->setText(QStringLiteral("Ex: ") + year);
+    });
+    m_startUpStatus = result.status;
+    if (result.status != StartUp::Ready) {
         endApplication(1);
-        return StartUp::ConnectionFailed;
+        return result.status;
     }
+    if (m_afterStartUp)
+        std::exchange(m_afterStartUp, nullptr)();
+    return result.status;
+}
 
-    bool identified = false;
-    try {
-        identified = fileExistsNoCase(PathResolver(m_dm.config()).resolve(QStringLiteral("TD")),
-                                      QStringLiteral("ID_ORBQZ.XML"));
-    } catch (const Error &) {
-        identified = false; // a shared-tables directory that cannot be had holds no identification file
-    }
-    if (!identified) {
-        m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning,
-                        QStringLiteral("O Arquivo \"ID_ORBQZ.XML\" não foi Encontrado, atualize o Definição de "
-                                       "Tabelas!!!\r\rO Aplicativo será Finalizado..."));
-        endApplication(1);
-        return StartUp::IdentificationMissing;
-    }
-
-    try {
-        QueryDataset &aux = m_dm.CdsAux();
-        aux.close();
-        aux.setSql(QStringLiteral("select mexer from cadcli"));
-        aux.open();
-        m_exerc->setText(QStringLiteral("Ex: ") + aux.asString(QStringLiteral("MEXER")));
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-    }
-
-    std::unique_ptr<WaitBoxProgress> gauge = std::make_unique<WaitBoxProgress>(this);
-    MessagesOverWaitBox chartMessages(m_messages, gauge, this);
-    ChartImport(m_dm.db(), m_dm.config(), chartMessages, gauge.get()).run();
-    return StartUp::Ready;
+void TFrmPrincipalXMLQZ::afterStartUp(std::function<void()> action)
+{
+    if (m_startUpStatus == StartUp::Ready)
+        action();
+    else if (!m_startUpStatus)
+        m_afterStartUp = std::move(action);
 }
 
 void TFrmPrincipalXMLQZ::endApplication(int exitCode)
@@ -464,6 +404,46 @@ void TFrmPrincipalXMLQZ::endApplication(int exitCode)
 }
 
 // ---------------------------------------------------------------------------------- work windows
+
+namespace {
+
+// The names of the command line's --open and the buttons they stand for.
+const QList<std::pair<QString, QString>> kWorkWindowButtons = {
+    {QStringLiteral("gerador"), QStringLiteral("btngerador")},
+    {QStringLiteral("dados"), QStringLiteral("Btndados")},
+    {QStringLiteral("captura"), QStringLiteral("btnmodulo")},
+    {QStringLiteral("receita"), QStringLiteral("btnReceita")},
+    {QStringLiteral("despesa"), QStringLiteral("BtnDespesa")},
+    {QStringLiteral("restos-anteriores"), QStringLiteral("btnrestos")},
+    {QStringLiteral("restos-atual"), QStringLiteral("btnrestosatual")},
+    {QStringLiteral("garantias"), QStringLiteral("BtnGarantia")},
+    {QStringLiteral("ppp"), QStringLiteral("btnderivadas")},
+    {QStringLiteral("obrigacoes"), QStringLiteral("btnobrig")},
+};
+
+} // namespace
+
+QStringList TFrmPrincipalXMLQZ::workWindowNames()
+{
+    QStringList names;
+    for (const auto &[name, objectName] : kWorkWindowButtons)
+        names << name;
+    return names;
+}
+
+bool TFrmPrincipalXMLQZ::openByName(const QString &name)
+{
+    for (const auto &[known, objectName] : kWorkWindowButtons) {
+        if (known != name)
+            continue;
+        QAbstractButton *b = button(objectName);
+        if (!b)
+            return false;
+        b->click();
+        return true;
+    }
+    return false;
+}
 
 QList<QAbstractButton *> TFrmPrincipalXMLQZ::workButtons() const
 {
@@ -538,7 +518,9 @@ bool TFrmPrincipalXMLQZ::openWorkWindow(const std::function<QWidget *()> &create
 void TFrmPrincipalXMLQZ::openGenerator()
 {
     openWorkWindow([this] {
-        auto window = std::make_unique<TFrmGeraXML>(*this);
+        auto window = std::make_unique<TFrmGeraXML>(m_dm, m_messages, m_cancelRequest);
+        connect(window.get(), &TFrmGeraXML::runningChanged, this,
+                [this](bool running) { setWorkButtonsEnabled(!running); });
         window->fillLists();
         return window.release();
     });

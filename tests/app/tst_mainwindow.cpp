@@ -1,7 +1,7 @@
 #include "shell/datamodule.h"
 #include "shell/error.h"
 #include "shell/ui/UAguardeVista.h"
-#include "shell/ui/UPrincipalXMLQZ.h"
+#include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 #include "shell/ui/packageinfo.h"
 #include "shell/ui/widgets.h"
@@ -76,6 +76,9 @@ private slots:
     void failingWorkWindowLeavesFrameUsable();
     void windowsOfLaterVersionsSaySo_data();
     void windowsOfLaterVersionsSaySo();
+    void openByNameClicksItsButton_data();
+    void openByNameClicksItsButton();
+    void openAfterStartUp();
     void groupsAreExclusive();
     void captionRule_data();
     void captionRule();
@@ -271,6 +274,60 @@ void TestMainWindow::windowsOfLaterVersionsSaySo()
     QCOMPARE(window.workWindow(), generator.data());
     QVERIFY(window.button(QStringLiteral("btngerador"))->isChecked());
     QVERIFY(!b->isChecked());
+}
+
+void TestMainWindow::openByNameClicksItsButton_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("button"); // empty: refused
+    // "captura" is left out: its button starts the web browser.
+    QTest::newRow("gerador") << "gerador" << "btngerador";
+    QTest::newRow("dados") << "dados" << "Btndados";
+    QTest::newRow("receita") << "receita" << "btnReceita";
+    QTest::newRow("despesa") << "despesa" << "BtnDespesa";
+    QTest::newRow("restos-anteriores") << "restos-anteriores" << "btnrestos";
+    QTest::newRow("restos-atual") << "restos-atual" << "btnrestosatual";
+    QTest::newRow("garantias") << "garantias" << "BtnGarantia";
+    QTest::newRow("ppp") << "ppp" << "btnderivadas";
+    QTest::newRow("obrigacoes") << "obrigacoes" << "btnobrig";
+    QTest::newRow("unknown") << "gerador-xml" << "";
+    QTest::newRow("wrong case") << "Gerador" << "";
+}
+
+void TestMainWindow::openByNameClicksItsButton()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, button);
+    StartedProgram program;
+    TFrmPrincipalXMLQZ &window = *program.window;
+    QCOMPARE(TFrmPrincipalXMLQZ::workWindowNames().contains(name), !button.isEmpty());
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (QAbstractButton *b : window.workButtons())
+        clicks.push_back(std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
+
+    QCOMPARE(window.openByName(name), !button.isEmpty());
+    for (int i = 0; i < window.workButtons().size(); ++i)
+        QCOMPARE(clicks[i]->size(), window.workButtons().at(i)->objectName() == button ? 1 : 0);
+    if (button.isEmpty())
+        QVERIFY(program.messages.entries().empty());
+}
+
+void TestMainWindow::openAfterStartUp()
+{
+    // Asked before the start-up, the window opens once the start-up is through, and not before.
+    TestInstallation installation;
+    QFile id(installation.tabdefDir() + QStringLiteral("ID_ORBQZ.XML"));
+    QVERIFY(id.open(QIODevice::WriteOnly));
+    id.close();
+    TDM dm(installation.config());
+    RecordedMessages messages;
+    messages.scriptAnswers({false});
+    TFrmPrincipalXMLQZ window(dm, messages);
+    window.afterStartUp([&window] { window.openByName(QStringLiteral("gerador")); });
+    QVERIFY(!window.workWindow());
+    QCOMPARE(window.startUp(), TFrmPrincipalXMLQZ::StartUp::Ready);
+    QVERIFY(window.workWindow());
+    QCOMPARE(window.workWindow()->objectName(), QStringLiteral("FrmGeraXML"));
 }
 
 void TestMainWindow::groupsAreExclusive()

@@ -1,2 +1,0 @@
-// Keeps the window library linkable while no window exists yet.
-namespace orbqz { void uiLibraryAnchor() {} }

@@ -1,0 +1,53 @@
+#include "shell/startup.h"
+
+#include "shell/chartimport.h"
+#include "shell/datamodule.h"
+#include "shell/error.h"
+#include "shell/messages.h"
+#include "shell/pathresolver.h"
+
+namespace orbqz {
+
+static bool identificationFilePresent(const Config &config)
+{
+    try {
+        return fileExistsNoCase(PathResolver(config).resolve(QStringLiteral("TD")), QStringLiteral("ID_ORBQZ.XML"));
+    } catch (const Error &) {
+        return false; // a shared-tables directory that cannot be had holds no identification file
+    }
+}
+
+StartUpResult runStartUp(TDM &dm, Messages &messages, ProgressObserver *chartProgress,
+                         const std::function<void(const QString &fiscalYear)> &onFiscalYear)
+{
+    StartUpResult result;
+    try {
+        dm.connect();
+    } catch (const Error &) {
+        messages.show(QStringLiteral("Erro"), MessageIcon::Error,
+                      QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+        result.status = StartUpResult::Status::ConnectionFailed;
+        return result;
+    }
+
+    if (!identificationFilePresent(dm.config())) {
+        messages.show(QStringLiteral("Atenção"), MessageIcon::Warning,
+                      QStringLiteral("O Arquivo \"ID_ORBQZ.XML\" não foi Encontrado, atualize o Definição de "
+                                     "Tabelas!!!\r\rO Aplicativo será Finalizado..."));
+        result.status = StartUpResult::Status::IdentificationMissing;
+        return result;
+    }
+
+    try {
+        result.fiscalYear = dm.fiscalYear();
+        if (onFiscalYear)
+            onFiscalYear(result.fiscalYear);
+    } catch (const Error &e) {
+        messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    }
+
+    ChartImport(dm.db(), dm.config(), messages, chartProgress).run();
+    return result;
+}
+
+} // namespace orbqz

@@ -1,2 +1,0 @@
-// Keeps the test support library linkable before any helper exists.
-namespace orbqz::test { void supportAnchor() {} }
