@@ -2,6 +2,7 @@
 
 #include "classification/commitmentcheck.h"
 #include "shell/database.h"
+#include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/fieldvalue.h"
 #include "shell/messages.h"
@@ -428,21 +429,15 @@ QString ClassificationData::previousYearsEntityFilter(int entity)
 
 QStringList ClassificationData::entityEntries()
 {
-    Dataset entities({FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int32), FieldDef::string(QStringLiteral("NOME"), 80)});
-    loadQuery(entities, m_db, QStringLiteral("SELECT * FROM TABEMPRESA"));
-    QStringList entries{QStringLiteral("0000 - CONSOLIDADO")};
-    for (int r = 0; r < entities.storedRowCount(); ++r)
-        entries << QStringLiteral("%1 - %2").arg(entities.storedValue(r, 0).toLongLong(), 4, 10, QLatin1Char('0'))
-                       .arg(entities.storedValue(r, 1).toString());
+    QStringList entries{entityEntry(0, QStringLiteral("CONSOLIDADO"))};
+    for (const Entity &entity : listEntities(m_db))
+        entries << entityEntry(entity.code, entity.name);
     return entries;
 }
 
 int ClassificationData::entityOfEntry(const QString &entry)
 {
-    // The number before " - " (four digits, or more for numbers above 9999).
-    bool ok = false;
-    const int entity = entry.section(QStringLiteral(" - "), 0, 0).trimmed().toInt(&ok);
-    return ok && entity >= 0 ? entity : -1;
+    return orbqz::entityOfEntry(entry);
 }
 
 } // namespace orbqz

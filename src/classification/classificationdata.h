@@ -100,9 +100,8 @@ public:
     // empty for entity 0.
     static QString previousYearsEntityFilter(int entity);
 
-    // The entries of the windows' entity list: "0000 - CONSOLIDADO", then one per row of
-    // "SELECT * FROM TABEMPRESA" in the order returned, the number with at least four digits,
-    // " - " and the name (shown in capitals by the list).
+    // The entries of the classification windows' entity list: "0000 - CONSOLIDADO", then one
+    // entityEntry() per entity in table order (shown in capitals by the list).
     QStringList entityEntries();
     // The entity number of an entry (0 for "0000 - CONSOLIDADO"); -1 when the entry names none.
     static int entityOfEntry(const QString &entry);

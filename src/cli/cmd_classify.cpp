@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/terminalprogress.h"
 #include "shell/database.h"
+#include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/errortranslator.h"
 #include "shell/messages.h"
@@ -98,8 +99,7 @@ int runClassifyCommand(const QStringList &args)
             endApplication = translator.translate(serverText).endApplication || endApplication;
         });
 
-        if (entity != 0
-            && db.select(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ?"), {entity}).isEmpty()) {
+        if (entity != 0 && !entityExists(db, entity)) {
             say(QStringLiteral("entidade %1 não encontrada em TABEMPRESA").arg(entity));
             return Refused;
         }

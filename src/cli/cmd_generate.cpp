@@ -4,6 +4,7 @@
 #include "cli/terminalprogress.h"
 #include "generator/generator.h"
 #include "shell/database.h"
+#include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/pathresolver.h"
@@ -102,8 +103,7 @@ int runGenerateCommand(const QStringList &args)
     Outcome outcome;
     try {
         db.open();
-        if (request.entityCode != 0
-            && db.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?"), {request.entityCode}) == 0) {
+        if (request.entityCode != 0 && !entityExists(db, request.entityCode)) {
             say(QStringLiteral("a entidade %1 não existe em TABEMPRESA").arg(request.entityCode));
             return Refused;
         }

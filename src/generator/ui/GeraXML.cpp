@@ -3,6 +3,7 @@
 #include "generator/generator.h"
 #include "shell/database.h"
 #include "shell/datamodule.h"
+#include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/look.h"
@@ -314,16 +315,9 @@ void TFrmGeraXML::fillLists()
 {
     m_filled = true;
     m_cbent->clear();
-    QueryDataset &aux = m_dm.CdsAux();
-    aux.close();
-    aux.setSql(QStringLiteral("SELECT * FROM TABEMPRESA"));
-    aux.open();
     // The list shows its entries in capitals.
-    for (aux.first(); !aux.eof(); aux.next())
-        m_cbent->addItem(QStringLiteral("%1 - %2")
-                             .arg(aux.asInt(QStringLiteral("EMPRESA")), 4, 10, QLatin1Char('0'))
-                             .arg(aux.asString(QStringLiteral("NOME")).toUpper()));
-    aux.close();
+    for (const Entity &entity : listEntities(m_dm.db()))
+        m_cbent->addItem(entityEntry(entity.code, entity.name.toUpper()));
     m_cbent->setCurrentIndex(m_cbent->count() > 0 ? 0 : -1);
     m_cbMes->setCurrentIndex(0);
 }
@@ -374,11 +368,9 @@ void TFrmGeraXML::gerar()
     GenerationRequest request;
     request.outputFolder = m_edtLocal->text();
     request.bimesterIndex = m_cbMes->currentIndex();
-    // The number before " - ": four digits, or more for an entity above 9999.
-    const QString number = m_cbent->currentText().section(QStringLiteral(" - "), 0, 0).trimmed();
-    bool numbered = false;
-    request.entityCode = number.toInt(&numbered);
-    if (!numbered || request.entityCode < 0) {
+    request.entityCode = entityOfEntry(m_cbent->currentText());
+    if (request.entityCode < 0) {
+        const QString number = m_cbent->currentText().section(QStringLiteral(" - "), 0, 0).trimmed();
         m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
                         QStringLiteral("'%1' não é um número de entidade válido").arg(number));
         return;
