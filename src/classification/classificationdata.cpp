@@ -243,7 +243,7 @@ QString ClassificationData::tableName(Set set)
     }
 }
 
-ClassificationData::ClassificationData(Database &db, Messages &messages) : m_db(db), m_messages(messages)
+ClassificationData::ClassificationData(Database &db, Messages &messages) : m_db(db), m_messages(&messages)
 {
     for (int i = 0; i < kSetCount; ++i) {
         Dataset &data = m_sets[i].data;
@@ -255,7 +255,7 @@ ClassificationData::ClassificationData(Database &db, Messages &messages) : m_db(
     CdsEmpenho().setRefuseInserts(true);
     CdsEmpenho().setBeforePost([this](Dataset &row) {
         if (!m_empenhoRunActive)
-            checkPreviousYearsCommitment(row, references(), m_messages);
+            checkPreviousYearsCommitment(row, references(), *m_messages);
     });
 }
 
@@ -342,21 +342,46 @@ void ClassificationData::setRecdisRowErrorHandler(std::function<void(const QStri
     m_recdisRowError = std::move(handler);
 }
 
+// How a refused row is named to the user: its budget line, or its commitment number.
+static QString rowName(ClassificationData::Set set, const Dataset &data, int storedRow)
+{
+    const bool lines = set == ClassificationData::Set::Recdis || set == ClassificationData::Set::Desdis;
+    const int field = data.fieldIndex(lines ? QStringLiteral("FICHA") : QStringLiteral("NEMPG"));
+    const QString key = field >= 0 ? data.storedValue(storedRow, field).toString() : QString();
+    return (lines ? QStringLiteral("Ficha ") : QStringLiteral("Empenho ")) + key;
+}
+
 int ClassificationData::applyPending(Set set, QStringList *rowErrors)
 {
     Dataset &data = dataset(set);
     if (!data.hasPendingChanges())
         return 0;
     const Dataset before = data;
+    const int recNo = data.recNo();
+    QStringList serverTexts;
     const auto onRowError = [&](const QString &serverText) {
-        if (rowErrors)
-            rowErrors->append(serverText);
+        serverTexts.append(serverText);
         if (set == Set::Recdis && m_recdisRowError)
             m_recdisRowError(serverText);
     };
-    const int refused = orbqz::applyUpdates(m_db, data, tableName(set), onRowError);
+    int refused = 0;
+    try {
+        refused = orbqz::applyUpdates(m_db, data, tableName(set), onRowError);
+    } catch (...) {
+        data = before; // the caller rolls back: nothing of it was written
+        data.setRecNo(recNo);
+        throw;
+    }
     if (refused > 0) {
-        const int recNo = data.recNo();
+        // The rows still pending are the refused ones, met in the same order as their texts.
+        if (rowErrors) {
+            int next = 0;
+            for (int r = 0; r < data.storedRowCount() && next < serverTexts.size(); ++r) {
+                if (data.storedRowStatus(r) == Dataset::RowStatus::Unmodified || data.storedRowRemoved(r))
+                    continue;
+                rowErrors->append(rowName(set, data, r) + QStringLiteral(": ") + serverTexts.at(next++).simplified());
+            }
+        }
         data = before;
         data.setRecNo(recNo);
     }
@@ -370,8 +395,9 @@ bool ClassificationData::save(Set set)
         data.post(); // a refused post leaves nothing started
     m_db.startTransaction();
     int refused = 0;
+    QStringList rowErrors;
     try {
-        refused = applyPending(set);
+        refused = applyPending(set, &rowErrors);
     } catch (...) {
         m_db.rollback();
         throw;
@@ -381,7 +407,9 @@ bool ClassificationData::save(Set set)
         return true;
     }
     m_db.rollback();
-    m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QStringLiteral("Erro ao Gravar os Dados!!!"));
+    // The refused rows are named under the message, so that the user knows which to correct.
+    m_messages->show(QStringLiteral("Erro"), MessageIcon::Error,
+                     QStringLiteral("Erro ao Gravar os Dados!!!\r\r") + rowErrors.join(QLatin1Char('\r')));
     return false;
 }
 

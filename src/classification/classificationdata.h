@@ -51,7 +51,10 @@ public:
     ClassificationData &operator=(const ClassificationData &) = delete;
 
     Database &db() { return m_db; }
-    Messages &messages() { return m_messages; }
+    Messages &messages() { return *m_messages; }
+    // Where the messages of saves and runs go from now on (a window running behind the wait box
+    // routes them so that the box goes away first).
+    void setMessages(Messages &messages) { m_messages = &messages; }
 
     Dataset &dataset(Set set) { return m_sets[index(set)].data; }
     Dataset &CdsRecdis() { return dataset(Set::Recdis); }
@@ -76,11 +79,12 @@ public:
     // Writes the pending changes of a set back, all or nothing: when the server refuses any row the
     // dataset is put back as it was before the call (every change still pending, accepted rows
     // included, since the caller rolls the transaction back). Returns the number of refused rows;
-    // their server texts are appended to `rowErrors` when given.
+    // each is appended to `rowErrors` when given, as "Ficha 12: " (or "Empenho 7: ") and the server's text.
     int applyPending(Set set, QStringList *rowErrors = nullptr);
 
     // "&Confirmar": posts the current edit, writes every pending change in the shared transaction and
-    // commits; on a refusal rolls back, keeps the changes pending and shows "Erro ao Gravar os Dados!!!".
+    // commits; on a refusal rolls back, keeps the changes pending and shows "Erro ao Gravar os Dados!!!"
+    // with the refused rows named under it.
     // A post refused by its check propagates (PostRefused) with nothing written.
     bool save(Set set);
     // "Cancela&r": drops every pending change and rolls back an active transaction.
@@ -116,7 +120,7 @@ private:
     void fillExpenseLineLookups(Dataset &commitments, bool withBalco, bool withCfpro);
 
     Database &m_db;
-    Messages &m_messages;
+    Messages *m_messages;
     std::array<Held, kSetCount> m_sets;
     std::function<void(const QString &)> m_recdisRowError;
     bool m_empenhoRunActive = false;

@@ -26,7 +26,7 @@ public:
             return {};
         if (m_row < 0)
             return m_data.isEmpty() ? QVariant() : m_data.value(field);
-        return m_data.storedValue(m_row, field);
+        return m_data.shownValue(m_row, field);
     }
     QString text(const QString &name) const
     {

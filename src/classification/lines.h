@@ -5,7 +5,7 @@
 
 // The values of one classification line that the rules, the chart filters and the verdicts read.
 // Plain values, so that the rules are tested without a dataset and a grid can read any row
-// without moving the current one.
+// without moving the current one (a stored row reads as shown: with its pending edit).
 namespace orbqz {
 
 // A text as the database compares it: trailing blanks (CHAR padding) carry no meaning.

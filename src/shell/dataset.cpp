@@ -1205,6 +1205,22 @@ int Dataset::currentStoredRow() const
     return d->currentStored();
 }
 
+int Dataset::storedRowOfRecord(int recNo) const
+{
+    d->ensureView();
+    if (recNo < 1 || size_t(recNo) > d->view.size())
+        return -1;
+    return d->view[size_t(recNo - 1)];
+}
+
+QVariant Dataset::shownValue(int row, int field) const
+{
+    d->checkFieldNumber(field);
+    if (d->state != State::Browse && row == d->editRow)
+        return d->buffer[size_t(field)];
+    return storedValue(row, field);
+}
+
 void Dataset::replaceContent(Dataset &&loaded)
 {
     Impl &src = *loaded.d;

@@ -161,6 +161,10 @@ public:
     // next navigation or edit, so that a caller may walk the stored rows forward while accepting them.
     void acceptStoredRow(int row);
     int currentStoredRow() const; // -1 when empty
+    // The stored row at a record number (1-based, among the rows the filter lets through); -1 outside.
+    int storedRowOfRecord(int recNo) const;
+    // What a grid shows for a stored row: the pending edit when it is the row being edited.
+    QVariant shownValue(int row, int field) const;
     // Takes the rows (and, unless the fields are fixed, the fields) of `loaded`, which must have this
     // table's fields when they are fixed; keeps filter, order and settings; moves to the first row.
     // Readers build a table aside and swap it in, so that a failed read changes nothing.

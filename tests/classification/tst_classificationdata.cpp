@@ -197,7 +197,12 @@ void TestClassificationData::saveRefusedKeepsChangesPending()
     rows.setValue(QStringLiteral("COD_ORB"), QStringLiteral("X")); // left in edit state: save posts it
 
     QVERIFY(!data.save(ClassificationData::Set::Recdis));
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro ao Gravar os Dados!!!")});
+    // The message names the refused line under the system's text.
+    QCOMPARE(messages.texts().size(), 1);
+    const QStringList said = messages.texts().front().split(QLatin1Char('\r'));
+    QCOMPARE(said.front(), QStringLiteral("Erro ao Gravar os Dados!!!"));
+    QVERIFY2(said.last().startsWith(QStringLiteral("Ficha 2: ")) && said.last().contains(QStringLiteral("linha recusada pelo teste")),
+             qPrintable(said.last()));
     QCOMPARE(messages.entries().front().caption, QStringLiteral("Erro"));
     QCOMPARE(messages.entries().front().icon, MessageIcon::Error);
     QCOMPARE(routed.size(), 1);
