@@ -1,8 +1,12 @@
 #include "app/UPrincipalXMLQZ.h"
 
+#include "classification/classificationdata.h"
+#include "classification/ui/UDespesa.h"
+#include "classification/ui/UReceita.h"
 #include "generator/ui/GeraXML.h"
 #include "shell/datamodule.h"
 #include "shell/error.h"
+#include "shell/errortranslator.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/UAguardeVista.h"
 #include "shell/ui/look.h"
@@ -204,9 +208,9 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
     addWorkButton(xml, QStringLiteral("Btndados"), QStringLiteral("Dados XML"), later(QStringLiteral("Dados XML")));
     addWorkButton(xml, QStringLiteral("btnmodulo"), QStringLiteral("Módulo Captura"), [this] { captureModule(); });
     addWorkButton(classification, QStringLiteral("btnReceita"), QStringLiteral("Classif. Receita"),
-                  later(QStringLiteral("Classif. Receita")));
+                  [this] { openRevenueClassification(); });
     addWorkButton(classification, QStringLiteral("BtnDespesa"), QStringLiteral("Classif. Despesa"),
-                  later(QStringLiteral("Classif. Despesa")));
+                  [this] { openExpenseClassification(); });
     addWorkButton(classification, QStringLiteral("btnrestos"), QStringLiteral("Restos Exerc. Ant."),
                   later(QStringLiteral("Restos Exerc. Ant.")));
     addWorkButton(classification, QStringLiteral("btnrestosatual"), QStringLiteral("Restos Exerc. Atual"),
@@ -522,6 +526,37 @@ void TFrmPrincipalXMLQZ::openGenerator()
         connect(window.get(), &TFrmGeraXML::runningChanged, this,
                 [this](bool running) { setWorkButtonsEnabled(!running); });
         window->fillLists();
+        return window.release();
+    });
+}
+
+ClassificationData &TFrmPrincipalXMLQZ::classificationData()
+{
+    if (!m_classification) {
+        m_classification = std::make_unique<ClassificationData>(m_dm.db(), m_messages);
+        // A revenue line the server refuses is explained by the error translator; a deadlock ends the program.
+        m_classification->setRecdisRowErrorHandler([this](const QString &serverText) {
+            if (ErrorTranslator(m_classification->messages(), m_dm.config()).translate(serverText).endApplication)
+                endApplication(1);
+        });
+    }
+    return *m_classification;
+}
+
+void TFrmPrincipalXMLQZ::openRevenueClassification()
+{
+    openWorkWindow([this] {
+        auto window = std::make_unique<TFrmReceita>(classificationData(), m_messages);
+        window->showWindow();
+        return window.release();
+    });
+}
+
+void TFrmPrincipalXMLQZ::openExpenseClassification()
+{
+    openWorkWindow([this] {
+        auto window = std::make_unique<TFrmDespesa>(classificationData(), m_messages);
+        window->showWindow();
         return window.release();
     });
 }

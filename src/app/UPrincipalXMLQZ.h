@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -19,6 +20,7 @@ class QMdiSubWindow;
 class QToolButton;
 
 namespace orbqz {
+class ClassificationData;
 class Config;
 class TDM;
 }
@@ -94,11 +96,16 @@ private:
     void restoreSelection();
     void uncheckWorkButtons();
     void openGenerator();
+    void openRevenueClassification();
+    void openExpenseClassification();
+    // The classification windows' shared datasets, made on first use over the data module's connection.
+    ClassificationData &classificationData();
     void endApplication(int exitCode);
     void refreshClocks();
 
     TDM &m_dm;
     Messages &m_messages;
+    std::unique_ptr<ClassificationData> m_classification;
     CancelFlag m_cancelRequest{false};
     bool m_startUpDone = false;
     std::optional<StartUp> m_startUpStatus;

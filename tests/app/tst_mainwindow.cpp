@@ -74,6 +74,7 @@ private slots:
     void exitClosesWorkWindowFirstThenAsks();
     void openingReplacesTheWorkWindow();
     void failingWorkWindowLeavesFrameUsable();
+    void classificationButtonsOpenFreshWindows();
     void windowsOfLaterVersionsSaySo_data();
     void windowsOfLaterVersionsSaySo();
     void openByNameClicksItsButton_data();
@@ -239,13 +240,31 @@ void TestMainWindow::failingWorkWindowLeavesFrameUsable()
     QVERIFY(window.openWorkWindow([] { return new QWidget; }));
 }
 
+// Each click builds a new classification window in place of the open one.
+void TestMainWindow::classificationButtonsOpenFreshWindows()
+{
+    StartedProgram program;
+    TFrmPrincipalXMLQZ &window = *program.window;
+    window.button(QStringLiteral("btnReceita"))->click();
+    QPointer<QWidget> revenue = window.workWindow();
+    QVERIFY(revenue);
+    QCOMPARE(revenue->objectName(), QStringLiteral("FrmReceita"));
+    window.button(QStringLiteral("BtnDespesa"))->click();
+    QVERIFY(window.workWindow());
+    QCOMPARE(window.workWindow()->objectName(), QStringLiteral("FrmDespesa"));
+    QVERIFY(!revenue);
+    window.button(QStringLiteral("btnReceita"))->click();
+    QCOMPARE(window.workWindow()->objectName(), QStringLiteral("FrmReceita"));
+    QVERIFY(window.workWindow() != revenue.data());
+    QVERIFY2(program.messages.entries().empty(), qPrintable(program.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(waitBoxesOnScreen(), 0);
+}
+
 void TestMainWindow::windowsOfLaterVersionsSaySo_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::newRow("viewer") << "Btndados" << "Dados XML";
-    QTest::newRow("revenue") << "btnReceita" << "Classif. Receita";
-    QTest::newRow("expense") << "BtnDespesa" << "Classif. Despesa";
     QTest::newRow("earlier years") << "btnrestos" << "Restos Exerc. Ant.";
     QTest::newRow("this year") << "btnrestosatual" << "Restos Exerc. Atual";
     QTest::newRow("guarantees") << "BtnGarantia" << "Garantias";

@@ -124,6 +124,17 @@ inline void registerUnpaid(Database &db, int pkemp, const QDate &datae)
     db.execute(QStringLiteral("INSERT INTO FRESPA (PKRESPA, PKEMP, DATAE, INSC) VALUES (?, ?, ?, 'S')"), {pkemp, pkemp, datae});
 }
 
+// Makes the server refuse every update of `table` whose row meets `condition` (in NEW./OLD. terms).
+inline void refuseUpdatesWhen(Database &db, const QString &table, const QString &condition)
+{
+    runScript(db, QStringLiteral("CREATE EXCEPTION E_RECUSADA 'linha recusada pelo teste';\n"
+                                 "SET TERM ^ ;\n"
+                                 "CREATE TRIGGER TBU_TESTE FOR %1 ACTIVE BEFORE UPDATE POSITION 0 AS\n"
+                                 "BEGIN IF (%2) THEN EXCEPTION E_RECUSADA; END^\n"
+                                 "SET TERM ; ^\n")
+                      .arg(table, condition));
+}
+
 // Reads one text column of one row (NULL reads as a null QString).
 inline QString columnOf(Database &db, const QString &sql, const QVariant &key)
 {

@@ -43,13 +43,7 @@ QString storedCommitmentCodes(Database &db, int pkemp)
 // Makes the server refuse any update of the given table's row.
 void refuseUpdatesOf(Database &db, const QString &table, const QString &keyColumn, int key)
 {
-    runScript(db, QStringLiteral("CREATE EXCEPTION E_RECUSADA 'linha recusada pelo teste';\n"
-                                 "SET TERM ^ ;\n"
-                                 "CREATE TRIGGER TBU_TESTE FOR %1 ACTIVE BEFORE UPDATE POSITION 0 AS\n"
-                                 "BEGIN IF (OLD.%2 = %3) THEN EXCEPTION E_RECUSADA; END^\n"
-                                 "SET TERM ; ^\n")
-                      .arg(table, keyColumn)
-                      .arg(key));
+    refuseUpdatesWhen(db, table, QStringLiteral("OLD.%1 = %2").arg(keyColumn).arg(key));
 }
 
 } // namespace

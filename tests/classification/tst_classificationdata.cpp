@@ -180,11 +180,7 @@ void TestClassificationData::saveRefusedKeepsChangesPending()
         row.codre = QStringLiteral("1112.02.00");
         addRevenueLine(db, row);
     }
-    runScript(db, QStringLiteral("CREATE EXCEPTION E_RECUSADA 'linha recusada pelo teste';\n"
-                                 "SET TERM ^ ;\n"
-                                 "CREATE TRIGGER TBU_TESTE FOR RECDIS ACTIVE BEFORE UPDATE POSITION 0 AS\n"
-                                 "BEGIN IF (NEW.COD_ORB = 'X') THEN EXCEPTION E_RECUSADA; END^\n"
-                                 "SET TERM ; ^\n"));
+    refuseUpdatesWhen(db, QStringLiteral("RECDIS"), QStringLiteral("NEW.COD_ORB = 'X'"));
     RecordedMessages messages;
     ClassificationData data(db, messages);
     QStringList routed;

@@ -1,0 +1,105 @@
+// Times the expense classification window on a demo installation whose court chart is imported:
+// opening it (entity list, court chart, every expense line into the grid) and the roles of one
+// screenful of the grid (40 rows, every column: text, colours and the checks of the code cells).
+//
+//   bench_classification --config DIR/Zepho.ini [--rows 40] [--repeat 50]
+//
+// Build the installation with `orbqz-cli demo --dir DIR --size large` and
+// `orbqz-cli import-chart --config DIR/Zepho.ini --yes`.
+#include "classification/classificationdata.h"
+#include "classification/ui/UDespesa.h"
+#include "shell/config.h"
+#include "shell/database.h"
+#include "shell/error.h"
+#include "shell/messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace orbqz;
+using namespace orbqz::ui;
+
+namespace {
+
+QString argument(const QStringList &args, const QString &name, const QString &fallback)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+// Asks the model what the grid asks to paint the rows [first, first + rows).
+void paintRoles(const DatasetTableModel &model, int first, int rows)
+{
+    static const int kRoles[] = {Qt::DisplayRole, Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole};
+    const int end = std::min(first + rows, model.rowCount());
+    for (int r = first; r < end; ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            for (int role : kRoles)
+                (void)model.data(model.index(r, c), role);
+}
+
+double millis(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString configPath = argument(args, QStringLiteral("--config"), QString());
+    const int rows = argument(args, QStringLiteral("--rows"), QStringLiteral("40")).toInt();
+    const int repeat = std::max(1, argument(args, QStringLiteral("--repeat"), QStringLiteral("50")).toInt());
+    if (configPath.isEmpty()) {
+        std::fprintf(stderr, "uso: bench_classification --config DIR/Zepho.ini [--rows 40] [--repeat 50]\n");
+        return 2;
+    }
+    try {
+        Database db(ConnectionSettings::fromConfig(Config::load(configPath)));
+        db.open();
+        RecordedMessages messages;
+        ClassificationData data(db, messages);
+
+        QElapsedTimer open;
+        open.start();
+        TFrmDespesa window(data, messages);
+        window.showWindow();
+        const double openMs = millis(open);
+        const DatasetTableModel &model = *window.model();
+        std::printf("open: %d expense lines, %.1f ms (entity list, court chart, lines)\n", model.rowCount(), openMs);
+
+        // One screenful at the top (first paint: the chart filters are worked out on first use),
+        // then screens spread over the whole grid.
+        QElapsedTimer first;
+        first.start();
+        paintRoles(model, 0, rows);
+        std::printf("first screen of %d rows: %.3f ms\n", rows, millis(first));
+        std::vector<double> screens;
+        for (int i = 0; i < repeat; ++i) {
+            const int top = int(qint64(model.rowCount() - rows) * i / repeat);
+            QElapsedTimer t;
+            t.start();
+            paintRoles(model, std::max(top, 0), rows);
+            screens.push_back(millis(t));
+        }
+        std::sort(screens.begin(), screens.end());
+        std::printf("screen of %d rows over %d places: median %.3f ms, worst %.3f ms\n", rows, repeat,
+                    screens[screens.size() / 2], screens.back());
+
+        QElapsedTimer all;
+        all.start();
+        paintRoles(model, 0, model.rowCount());
+        std::printf("every row once (scrolling end to end): %.1f ms\n", millis(all));
+    } catch (const Error &e) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(e.text()));
+        return 1;
+    }
+    return 0;
+}
