@@ -64,7 +64,9 @@ void LookupDialog::attachRows(Dataset &rows, QList<GridColumn> columns)
     m_grid->setObjectName(QStringLiteral("grdPesquisa"));
     m_outer->insertWidget(1, m_grid, 1);
     m_bottom->insertWidget(0, navigationButtons(m_grid, this));
+    // A double click or Enter on a row confirms it.
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(m_grid, &QAbstractItemView::activated, this, &QDialog::accept);
     setTabOrder(m_search, m_grid);
 }
 

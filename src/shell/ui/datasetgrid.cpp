@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace orbqz::ui {
 
 namespace {
@@ -56,7 +58,7 @@ DatasetGrid::DatasetGrid(DatasetTableModel *model, QWidget *parent) : QTableView
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->hide(); // the current row shows by its highlighted cell
     horizontalHeader()->setHighlightSections(false);
     // The grid's own colours: a pale background and a teal title row with white italic titles.
     QPalette p = palette();
@@ -81,7 +83,7 @@ void DatasetGrid::setRowSelection(bool on)
 void DatasetGrid::followDataset()
 {
     const int row = m_model->dataset().recNo() - 1;
-    const int column = std::max(currentIndex().column(), 0);
+    const int column = std::clamp(m_column, 0, std::max(m_model->columnCount() - 1, 0));
     m_following = true;
     if (row >= 0) {
         setCurrentIndex(m_model->index(row, column));
@@ -144,6 +146,8 @@ void DatasetGrid::last()
 void DatasetGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_column = current.column(); // kept when the rows are reloaded
     if (m_following || !current.isValid())
         return;
     if (current.row() != m_model->dataset().recNo() - 1) {
@@ -187,10 +191,10 @@ QWidget *navigationButtons(DatasetGrid *grid, QWidget *parent)
         const char *hint;
         void (DatasetGrid::*move)();
     };
-    const Step steps[] = {{"btnPrimeiro", "\u23ee", "Primeira linha", &DatasetGrid::first},
+    const Step steps[] = {{"btnPrimeiro", "|\u25c0", "Primeira linha", &DatasetGrid::first},
                           {"btnAnterior", "\u25c0", "Linha anterior", &DatasetGrid::prior},
                           {"btnProximo", "\u25b6", "Próxima linha", &DatasetGrid::next},
-                          {"btnUltimo", "\u23ed", "Última linha", &DatasetGrid::last}};
+                          {"btnUltimo", "\u25b6|", "Última linha", &DatasetGrid::last}};
     for (const Step &step : steps) {
         auto *button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(step.name));

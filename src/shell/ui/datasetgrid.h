@@ -42,6 +42,7 @@ private:
     void moveTo(int row);
     DatasetTableModel *m_model;
     bool m_following = false;
+    int m_column = 0;
 };
 
 // The four navigation buttons under a grid (first, previous, next, last line), named btnPrimeiro,

@@ -51,7 +51,7 @@ private slots:
     void callerFilterStaysOverEverySearch_data();
     void callerFilterStaysOverEverySearch();
     void invalidSearchShowsTheErrorAndAnEmptyList();
-    void doubleClickConfirmsTheRow();
+    void doubleClickOrEnterConfirmsTheRow();
     void categoryLookup();
 };
 
@@ -112,7 +112,7 @@ void TestLookupDialogs::invalidSearchShowsTheErrorAndAnEmptyList()
     QCOMPARE(dialog.choice().account, QString());
 }
 
-void TestLookupDialogs::doubleClickConfirmsTheRow()
+void TestLookupDialogs::doubleClickOrEnterConfirmsTheRow()
 {
     TestInstallation install;
     addChartRows(install.db());
@@ -129,6 +129,16 @@ void TestLookupDialogs::doubleClickConfirmsTheRow()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.choice().group, QStringLiteral("105"));
     QCOMPARE(dialog.choice().account, QStringLiteral("6.00"));
+
+    // From the keyboard: down to the second row, Enter.
+    TFrmPesPlano again(install.db(), messages);
+    again.setCallerFilter(QStringLiteral("TIPO = 'V'"));
+    again.show();
+    again.grid()->setFocus();
+    QTest::keyClick(again.grid(), Qt::Key_Down);
+    QTest::keyClick(again.grid(), Qt::Key_Return);
+    QCOMPARE(again.result(), int(QDialog::Accepted));
+    QCOMPARE(again.choice().account, QStringLiteral("1.20"));
 }
 
 void TestLookupDialogs::categoryLookup()
