@@ -2,10 +2,11 @@
 // opening it (entity list, court chart, every expense line into the grid) and the roles of one
 // screenful of the grid (40 rows, every column: text, colours and the checks of the code cells).
 //
-//   bench_classification --config DIR/Zepho.ini [--rows 40] [--repeat 50]
+//   bench_classification --config DIR/Zepho.ini [--rows 40] [--repeat 50] [--no-scroll]
 //
 // Build the installation with `orbqz-cli demo --dir DIR --size large` and
 // `orbqz-cli import-chart --config DIR/Zepho.ini --yes`.
+#include "classification/chart.h"
 #include "classification/classificationdata.h"
 #include "classification/ui/UDespesa.h"
 #include "shell/config.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace orbqz;
@@ -47,6 +49,15 @@ double millis(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// CPU time of the whole process (the embedded database engine's threads included), in ms: on a
+// shared machine the wall time also counts the waits for a core.
+double cpuMillis()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,13 +78,33 @@ int main(int argc, char **argv)
         RecordedMessages messages;
         ClassificationData data(db, messages);
 
+        // The parts of an opening, each on its own.
+        {
+            QElapsedTimer t;
+            t.start();
+            const QStringList entities = data.entityEntries();
+            const double entityMs = millis(t);
+            t.restart();
+            const CourtChart chart = CourtChart::fetch(db);
+            const double chartMs = millis(t);
+            t.restart();
+            data.open(ClassificationData::Set::Desdis);
+            const double linesMs = millis(t);
+            data.close(ClassificationData::Set::Desdis);
+            std::printf("parts: entity list %.1f ms (%lld), court chart %.1f ms (%d rows), lines %.1f ms\n", entityMs,
+                        qlonglong(entities.size()), chartMs, chart.rowCount(), linesMs);
+        }
+
         QElapsedTimer open;
         open.start();
+        const double cpuBefore = cpuMillis();
         TFrmDespesa window(data, messages);
         window.showWindow();
         const double openMs = millis(open);
+        const double openCpuMs = cpuMillis() - cpuBefore;
         const DatasetTableModel &model = *window.model();
-        std::printf("open: %d expense lines, %.1f ms (entity list, court chart, lines)\n", model.rowCount(), openMs);
+        std::printf("open: %d expense lines, %.1f ms wall, %.1f ms CPU (entity list, court chart, lines)\n",
+                    model.rowCount(), openMs, openCpuMs);
 
         // One screenful at the top (first paint: the chart filters are worked out on first use),
         // then screens spread over the whole grid.
@@ -93,6 +124,8 @@ int main(int argc, char **argv)
         std::printf("screen of %d rows over %d places: median %.3f ms, worst %.3f ms\n", rows, repeat,
                     screens[screens.size() / 2], screens.back());
 
+        if (args.contains(QStringLiteral("--no-scroll")))
+            return 0;
         QElapsedTimer all;
         all.start();
         paintRoles(model, 0, model.rowCount());
