@@ -56,7 +56,9 @@ public:
     void closeOrCancel();  // "Fecha&r" in browse mode, "Cancela&r" in edit mode
     void pickEntity(int index);
     void runAutomatic();   // "C&lassif. Automático"
-    void lookupKey(int key); // F2, F3 in the grid
+    // F2, F3 in the grid (edit mode only): the court chart lookup for the account (F2) or for the
+    // group and code (F3) of the current line.
+    virtual void lookupKey(int key);
     void setLookupRunner(LookupRunner runner) { m_lookup = std::move(runner); }
 
 protected:
@@ -65,11 +67,16 @@ protected:
                          QWidget *parent);
 
     ClassificationData &data() const { return m_data; }
+    Messages &messages() const { return m_messages; }
+    // After the lines changed beneath the grid (reopened, filtered, saved, classified).
+    void afterDatasetChanged();
     Dataset &lines() const { return m_data.dataset(m_set); }
     const CourtChart &chart() const { return m_chart; }
 
     // The checks of a line's three code cells.
     virtual LineVerdicts verdictsOf(int storedRow) const = 0;
+    // The mark of any cell: by default the checks above on the three code columns, plain elsewhere.
+    virtual CellMark markOf(int storedRow, int column) const;
     // The filter of the F2 lookup on the current line; none when the lookup is not shown there.
     virtual std::optional<QString> accountLookupFilter() const = 0;
     // The filter of the F3 lookup on the current line.
@@ -80,9 +87,7 @@ protected:
 
 private:
     void setMode(Mode mode);
-    CellMark markOf(int storedRow, int column) const;
     std::optional<CourtChartLookup::Choice> showChartLookup(const QString &filter);
-    void afterDatasetChanged();
 
     ClassificationData &m_data;
     Messages &m_messages;
