@@ -126,6 +126,7 @@ private slots:
     void threeColours_data();
     void threeColours();
     void refusedRowStaysInEditMode();
+    void lostConnectionOnSaveKeepsTheEdit();
     void automaticRunWritesWhatTheCommandLineWrites_data();
     void automaticRunWritesWhatTheCommandLineWrites();
 };
@@ -334,6 +335,25 @@ void TestClassificationWindows::refusedRowStaysInEditMode()
     QCOMPARE(win.mode(), ClassificationWindow::Mode::Browse);
     QCOMPARE(columnOf(db, QStringLiteral("SELECT BALCO_ORB FROM RECDIS WHERE FICHA = ?"), 1), QStringLiteral("1.1.12.00.00"));
     QCOMPARE(columnOf(db, QStringLiteral("SELECT COD_ORB FROM RECDIS WHERE FICHA = ?"), 2), QStringLiteral("6.00"));
+}
+
+void TestClassificationWindows::lostConnectionOnSaveKeepsTheEdit()
+{
+    TestInstallation install;
+    addLines(install.db());
+    OpenWindow w(install.db(), kReceita);
+    ClassificationWindow &win = *w.window;
+    win.enterEditMode();
+    QVERIFY(win.model()->setData(win.model()->index(0, w.column("BALCO_ORB")), QStringLiteral("1.1.12.00.00")));
+    install.db().close(); // the connection is gone when the user saves
+
+    QTest::mouseClick(win.btnConfirmar(), Qt::LeftButton);
+    QCOMPARE(win.mode(), ClassificationWindow::Mode::Edit);
+    QCOMPARE(w.messages.entries().size(), size_t(1));
+    QCOMPARE(w.messages.entries().front().caption, QStringLiteral("Erro"));
+    QVERIFY(w.messages.texts().front().startsWith(QStringLiteral("Erro ao Gravar os Dados!!!\r\r")));
+    QCOMPARE(w.shown(0, "BALCO_ORB"), QStringLiteral("1.1.12.00.00"));
+    QVERIFY(w.lines().hasPendingChanges());
 }
 
 void TestClassificationWindows::automaticRunWritesWhatTheCommandLineWrites_data()
