@@ -96,6 +96,25 @@ void loadDataFile(const QString &path, const QStringList &fields, Dataset &table
         if (!table.hasField(field))
             throw Error(QStringLiteral("O arquivo %1 não tem o campo %2").arg(path, field));
     }
+    // Every figure the sections may read, whichever row and entity they pick.
+    for (const QString &field : fields) {
+        const int index = table.fieldIndex(field);
+        const FieldKind kind = table.fields()[size_t(index)].kind;
+        if (kind != FieldKind::Float && kind != FieldKind::Int64)
+            continue;
+        for (int row = 0; row < table.storedRowCount(); ++row) {
+            const QVariant value = table.storedValue(row, index);
+            if (!value.isNull())
+                requireAmount(value.toDouble(), path, row + 1, table.fields()[size_t(index)].name);
+        }
+    }
+}
+
+void requireAmount(double value, const QString &path, int row, const QString &field)
+{
+    if (!isAmount(value))
+        throw Error(QStringLiteral("O arquivo %1 tem um valor inválido na linha %2, campo %3: %4")
+                        .arg(path, QString::number(row), field, QString::number(value, 'g', 6)));
 }
 
 } // namespace orbqz::sections

@@ -54,7 +54,10 @@ QString withoutDots(QString code);
 QString dataFile(const AccountContext &account, const QString &fileName);
 // Loads a data packet and checks that it has every named field (any case). A damaged file or a
 // missing field is an Error whose text names the file.
+// Numeric fields among `fields` must hold amounts (isAmount) in every row: a NaN, an infinity or a
+// figure of 10^15 or more is an Error naming the file, the row (1 = the file's first) and the field.
 void loadDataFile(const QString &path, const QStringList &fields, Dataset &table);
+void requireAmount(double value, const QString &path, int row, const QString &field);
 
 // The handlers, one per cadastro of the court's template.
 void deductions(AccountContext &account);

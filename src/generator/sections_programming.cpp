@@ -116,6 +116,8 @@ void pppExpenses(AccountContext &account)
             } catch (const Error &e) {
                 throw Error(e.text() + QStringLiteral(" no arquivo ") + path);
             }
+            if (!table.isEmpty())
+                requireAmount(values[i], path, table.currentStoredRow() + 1, field);
         }
     }
     TXMLPeriodicidadeType &p = account.addPeriodicidade();

@@ -1,5 +1,7 @@
 #include "generator/uxml.h"
 
+#include "shell/error.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -44,8 +46,17 @@ double roundAmount(double figure)
     return double(hundredths(figure)) / 100.0;
 }
 
+bool isAmount(double figure)
+{
+    return std::isfinite(figure) && std::fabs(figure) < 1e15;
+}
+
 TXMLDadosType &TXMLPeriodicidadeType::addFigure(const QString &name, double figure)
 {
+    // The last guard before the court's file: a run never reports success with "nan" in it.
+    if (!isAmount(figure))
+        throw Error(QStringLiteral("O valor calculado para %1 não é um valor válido: %2")
+                        .arg(name, QString::number(figure, 'g', 6)));
     TXMLDadosType &d = dados.add();
     d.properties = name;
     d.value = formatAmount(figure);

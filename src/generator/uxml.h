@@ -91,6 +91,9 @@ public:
 QString formatAmount(double figure);
 // Rounds as formatAmount does and returns the number (the revenue budget split uses it).
 double roundAmount(double figure);
+// A figure the court's file may hold: finite and below 10^15 in magnitude. No municipal figure comes
+// near that, the database's money columns hold less, and beyond it the written digits are noise.
+bool isAmount(double figure);
 
 // The whole document as the court receives it: XML 1.0 in ISO-8859-1 (other characters as numeric
 // references), one element per line indented two blanks per level, attributes in the fixed order,
