@@ -5,7 +5,6 @@
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace orbqz {
@@ -14,66 +13,37 @@ static const QString kVersionFile = QStringLiteral("Vrs_plano_orbqz.xml");
 static const QString kGroupsFile = QStringLiteral("ORBQZTIPO2008.XML");
 static const QString kAccountsFile = QStringLiteral("ORBQZCONPLA2008.XML");
 
-QString ChartImport::tabdefDirectory() const
-{
-    return nativePath(PathResolver(m_config).resolve(QStringLiteral("TD")));
-}
+namespace {
 
-static void writeVersionFile(const QString &path, int version)
-{
-    Dataset table({FieldDef::of(QStringLiteral("versao"), FieldKind::Int32)});
-    table.appendStoredRow({QVariant(version)});
-    table.saveToFile(path);
-}
-
-int ChartImport::installedVersion() const
-{
-    const QString dir = tabdefDirectory();
-    const QString existing = findFileNoCase(dir, kVersionFile);
-    if (existing.isEmpty()) {
-        writeVersionFile(dir + QLatin1Char('/') + kVersionFile, 0);
-        return 0;
+// The transaction that replaces the chart: committed by commit(), rolled back when left any other
+// way, so that a failure at any step keeps the old chart.
+class ChartTransaction {
+public:
+    explicit ChartTransaction(Database &db) : m_db(db) { m_db.startTransaction(); }
+    ~ChartTransaction()
+    {
+        if (m_committed)
+            return;
+        try {
+            m_db.rollback();
+        } catch (const Error &) {
+            // The server ends an unfinished transaction itself; the failure reported is the first one.
+        }
     }
-    Dataset table;
-    table.loadFromFile(existing);
-    table.first();
-    return table.isEmpty() ? 0 : int(table.asInt(QStringLiteral("versao")));
-}
-
-void ChartImport::ensureExpectedVersion()
-{
-    if (installedVersion() == kExpectedVersion)
-        return;
-    m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
-    m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
-    const QString dir = tabdefDirectory();
-    const QString existing = findFileNoCase(dir, kVersionFile);
-    if (!existing.isEmpty())
-        QFile::remove(existing);
-    writeVersionFile(dir + QLatin1Char('/') + kVersionFile, kExpectedVersion);
-}
-
-bool ChartImport::tablesEmpty()
-{
-    return m_db.select(QStringLiteral("SELECT * FROM ORBQZ_TIPO")).isEmpty();
-}
-
-ChartImport::Result ChartImport::run()
-{
-    try {
-        ensureExpectedVersion();
-        if (!tablesEmpty())
-            return Result::UpToDate;
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-        return Result::Failed;
+    ChartTransaction(const ChartTransaction &) = delete;
+    ChartTransaction &operator=(const ChartTransaction &) = delete;
+    void commit()
+    {
+        m_db.commit();
+        m_committed = true;
     }
-    if (!m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja atualizar o Plano de Contas do ORB/QZ?")))
-        return Result::Declined;
-    return import();
-}
 
-static Dataset loadChartFile(const QString &dir, const QString &name)
+private:
+    Database &m_db;
+    bool m_committed = false;
+};
+
+Dataset loadChartFile(const QString &dir, const QString &name)
 {
     const QString path = findFileNoCase(dir, name);
     if (path.isEmpty())
@@ -83,71 +53,134 @@ static Dataset loadChartFile(const QString &dir, const QString &name)
     return table;
 }
 
+} // namespace
+
+QString ChartImport::tabdefDirectory() const
+{
+    return nativePath(PathResolver(m_config).resolve(QStringLiteral("TD")));
+}
+
+// Written whole through a temporary file over the existing file (whatever the case of its name).
+void ChartImport::writeVersion(int version) const
+{
+    const QString dir = tabdefDirectory();
+    const QString existing = findFileNoCase(dir, kVersionFile);
+    Dataset table({FieldDef::of(QStringLiteral("versao"), FieldKind::Int32)});
+    table.appendStoredRow({QVariant(version)});
+    table.saveToFile(existing.isEmpty() ? dir + QLatin1Char('/') + kVersionFile : existing);
+}
+
+int ChartImport::installedVersion() const
+{
+    const QString existing = findFileNoCase(tabdefDirectory(), kVersionFile);
+    if (existing.isEmpty()) {
+        writeVersion(0);
+        return 0;
+    }
+    Dataset table;
+    table.loadFromFile(existing);
+    table.first();
+    return table.isEmpty() ? 0 : int(table.asInt(QStringLiteral("versao")));
+}
+
+bool ChartImport::tablesEmpty()
+{
+    return m_db.select(QStringLiteral("SELECT * FROM ORBQZ_TIPO")).isEmpty();
+}
+
+void ChartImport::emptyTables()
+{
+    ChartTransaction transaction(m_db);
+    m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
+    m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
+    transaction.commit();
+}
+
+ChartImport::Result ChartImport::run()
+{
+    bool otherVersion = false;
+    try {
+        otherVersion = installedVersion() != kExpectedVersion;
+        if (!otherVersion && !tablesEmpty())
+            return Result::UpToDate;
+    } catch (const Error &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+        return Result::Failed;
+    }
+    if (!m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja atualizar o Plano de Contas do ORB/QZ?"))) {
+        // A chart of another version is not kept for the classifications to use.
+        if (otherVersion) {
+            try {
+                emptyTables();
+            } catch (const Error &e) {
+                m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+                return Result::Failed;
+            }
+        }
+        return Result::Declined;
+    }
+    return import();
+}
+
 ChartImport::Result ChartImport::import()
 {
-    const auto failed = [this]() {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QStringLiteral("Erro ao Importar o Plano de Contas!!!"));
-        return Result::Failed;
-    };
-    try {
-        m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
-        m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
-    } catch (const Error &) {
-        return failed();
-    }
     try {
         const QString dir = tabdefDirectory();
         Dataset groups = loadChartFile(dir, kGroupsFile);
         Dataset accounts = loadChartFile(dir, kAccountsFile);
-        m_db.startTransaction();
         if (m_progress) {
             m_progress->setValue(0, 0);
             m_progress->setRange(0, groups.recordCount() + accounts.recordCount());
         }
+        ChartTransaction transaction(m_db);
+        m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
+        m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
         int refused = 0;
-        const auto insert = [&](const QString &sql, const QVariantList &values) {
+        QString firstRefusal;
+        const auto insert = [&](const QString &file, int row, const QString &sql, const QVariantList &values) {
             try {
                 m_db.execute(sql, values);
-            } catch (const DatabaseError &) {
-                ++refused;
+            } catch (const DatabaseError &e) {
+                if (refused++ == 0)
+                    firstRefusal = QStringLiteral("%1, linha %2: %3").arg(file, QString::number(row), e.text());
             }
-        };
-        for (groups.first(); !groups.eof(); groups.next()) {
-            insert(QStringLiteral("INSERT INTO ORBQZ_TIPO (CODTIPO, DESC_TIPO, TIPO) VALUES (?, ?, ?)"),
-                   {groups.asString(QStringLiteral("CODTIPO")).trimmed(), groups.value(QStringLiteral("DESCRICAO")),
-                    groups.value(QStringLiteral("TIPO"))});
             if (m_progress) {
                 m_progress->advance(0);
                 m_progress->breathe();
             }
+        };
+        int row = 0;
+        for (groups.first(); !groups.eof(); groups.next()) {
+            insert(kGroupsFile, ++row, QStringLiteral("INSERT INTO ORBQZ_TIPO (CODTIPO, DESC_TIPO, TIPO) VALUES (?, ?, ?)"),
+                   {groups.asString(QStringLiteral("CODTIPO")).trimmed(), groups.value(QStringLiteral("DESCRICAO")),
+                    groups.value(QStringLiteral("TIPO"))});
         }
         // A pair already loaded is skipped. The pair is compared as stored (group code trimmed), so a
         // repeated pair whose group is written with blanks is not loaded twice.
         QSet<QPair<QString, QString>> loaded;
+        row = 0;
         for (accounts.first(); !accounts.eof(); accounts.next()) {
+            ++row;
             const QString group = accounts.asString(QStringLiteral("CODTIPO")).trimmed();
             const QString number = accounts.asString(QStringLiteral("NUM_CONTABIL"));
             if (loaded.contains({group, number}))
                 continue;
             loaded.insert({group, number});
-            insert(QStringLiteral("INSERT INTO ORBQZ_CONPLA (CODTIPO, NUM_CONTABIL, DESC_CONTABIL) VALUES (?, ?, ?)"),
+            insert(kAccountsFile, row,
+                   QStringLiteral("INSERT INTO ORBQZ_CONPLA (CODTIPO, NUM_CONTABIL, DESC_CONTABIL) VALUES (?, ?, ?)"),
                    {group, accounts.value(QStringLiteral("NUM_CONTABIL")), accounts.value(QStringLiteral("DESC_CONTABIL"))});
-            if (m_progress) {
-                m_progress->advance(0);
-                m_progress->breathe();
-            }
         }
-        if (refused != 0) {
-            m_db.rollback();
-            return failed();
-        }
-        m_db.commit();
-    } catch (const Error &) {
-        try {
-            m_db.rollback();
-        } catch (const Error &) {
-        }
-        return failed();
+        if (refused != 0)
+            throw Error(QStringLiteral("%1 linha(s) recusada(s) pela base de dados; a primeira: %2")
+                            .arg(QString::number(refused), firstRefusal));
+        transaction.commit();
+        // Only a committed chart is recorded as installed; a kill before this line leaves the old
+        // version in the file, and the next start offers the import again.
+        writeVersion(kExpectedVersion);
+    } catch (const Error &e) {
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
+                        QStringLiteral("Erro ao Importar o Plano de Contas!!!\r") + e.text());
+        return Result::Failed;
     }
     m_messages.show(QStringLiteral("OK"), MessageIcon::Information, QStringLiteral("Importação Efetuada com Sucesso!!!"));
     return Result::Imported;

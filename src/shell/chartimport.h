@@ -8,8 +8,9 @@ namespace orbqz {
 class Database;
 
 // Keeps the court chart tables ORBQZ_TIPO and ORBQZ_CONPLA current: the version check against the
-// version file beside the court's files (directory "TD"), then, when the tables are empty, the
-// import offer and the import in one transaction, with progress on gauge level 0.
+// version file beside the court's files (directory "TD"), the import offer when the tables are empty
+// or of another version, and the import, which replaces both tables in one transaction and records
+// the new version only once that transaction is committed. Progress goes to gauge level 0.
 class ChartImport {
 public:
     static constexpr int kExpectedVersion = 4;
@@ -23,12 +24,16 @@ public:
 
     // Steps of run(), exposed for tests.
     int installedVersion() const;   // the version file's first `versao` (0 when the file is missing: it is then written)
-    void ensureExpectedVersion();   // empties both tables and rewrites the version file when the version differs
     bool tablesEmpty();
-    Result import();                // the import itself, after the user said Yes
+    // The import itself, after the user said Yes: reads both chart files, then deletes and reloads
+    // the tables in one transaction; on success writes the expected version. Any failure leaves the
+    // tables and the version file as they were and names its cause.
+    Result import();
 
 private:
     QString tabdefDirectory() const;
+    void writeVersion(int version) const;
+    void emptyTables();
     Database &m_db;
     Config m_config;
     Messages &m_messages;
