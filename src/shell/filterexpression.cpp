@@ -4,6 +4,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,7 +33,8 @@ struct Token {
 
 [[noreturn]] void fail(const QString &expression, int pos, const QString &reason)
 {
-    throw FilterError(QStringLiteral("Filtro inválido \"%1\": %2 (posição %3).").arg(expression, reason).arg(pos + 1),
+    // One arg() call: a "%1" typed in the expression is shown as typed.
+    throw FilterError(QStringLiteral("Filtro inválido \"%1\": %2 (posição %3).").arg(expression, reason, QString::number(pos + 1)),
                       pos + 1);
 }
 
@@ -493,6 +497,14 @@ Outcome order(T a, T b)
     return a < b ? Outcome::Less : b < a ? Outcome::Greater : Outcome::Equal;
 }
 
+// A NaN equals no number, itself included, and is neither less nor greater: only "<>" holds.
+Outcome order(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return Outcome::Unequal;
+    return order<double>(a, b);
+}
+
 Outcome swapped(Outcome o)
 {
     return o == Outcome::Less ? Outcome::Greater : o == Outcome::Greater ? Outcome::Less : o;
@@ -570,7 +582,7 @@ Outcome compare(const Val &a, const Constant *ac, const Val &b, const Constant *
         if (a.type == Val::Bool && b.type == Val::Bool)
             return order(int(a.boolean), int(b.boolean));
         const Val &n = a.type == Val::Num ? a : b;
-        if (n.type != Val::Num)
+        if (n.type != Val::Num || std::isnan(n.num))
             return Outcome::Unequal;
         const bool nb = n.num != 0;
         return a.type == Val::Bool ? order(int(a.boolean), int(nb)) : order(int(nb), int(b.boolean));
@@ -838,7 +850,11 @@ private:
     NodePtr compileIn(const Ast &ast)
     {
         const BoundOperand field = bind(ast.a);
-        if (setFriendly(field.kind)) {
+        // A set holds numbers and texts; with a boolean among the items each item is compared as
+        // "=" would compare it (TRUE equals any number but 0).
+        const bool withBoolean = std::any_of(ast.list.begin(), ast.list.end(),
+                                             [](const Operand &item) { return item.kind == Operand::Bool; });
+        if (setFriendly(field.kind) && !withBoolean) {
             auto node = std::make_unique<SetTest>();
             node->field = field.field;
             node->textField = field.kind == FieldKind::String;

@@ -58,6 +58,18 @@ QList<QVariant> visibleEntities(Dataset &ds)
     return out;
 }
 
+// One row per kind of float value, with an integer and a boolean beside it.
+Dataset oddValues()
+{
+    Dataset ds({FieldDef::string(QStringLiteral("ID"), 5), FieldDef::of(QStringLiteral("F"), FieldKind::Float),
+                FieldDef::of(QStringLiteral("I"), FieldKind::Int32), FieldDef::of(QStringLiteral("B"), FieldKind::Boolean)});
+    ds.appendStoredRow({QStringLiteral("zero"), 0.0, 0, false});
+    ds.appendStoredRow({QStringLiteral("one"), 1.0, 1, true});
+    ds.appendStoredRow({QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN(), 5, true});
+    ds.appendStoredRow({QStringLiteral("null"), QVariant(), QVariant(), QVariant()});
+    return ds;
+}
+
 } // namespace
 
 class TestFilter : public QObject {
@@ -67,6 +79,8 @@ private slots:
     void textTable();
     void numericTable_data();
     void numericTable();
+    void nanAndBooleans_data();
+    void nanAndBooleans();
     void filterAppliesOnlyWhenSwitchedOn();
     void longOrChainsOfEqualities();
     void malformed_data();
@@ -156,6 +170,41 @@ void TestFilter::numericTable()
     QCOMPARE(visibleEntities(ds), expected);
 }
 
+// "=", sets and OR chains of one field must agree: a NaN equals nothing, and a boolean in a set is
+// compared as "=" compares it.
+void TestFilter::nanAndBooleans_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("NaN is no zero") << "F = 0" << QStringList{"zero"};
+    QTest::newRow("NaN is no one") << "F = 1" << QStringList{"one"};
+    QTest::newRow("NaN is unequal to zero") << "F <> 0" << QStringList{"one", "nan"};
+    QTest::newRow("NaN is neither less nor greater") << "F < 1 OR F > 0" << QStringList{"zero", "one"};
+    QTest::newRow("set of numbers") << "F IN (0, 1)" << QStringList{"zero", "one"};
+    QTest::newRow("outside a set of numbers") << "F NOT IN (0, 1)" << QStringList{"nan"};
+    QTest::newRow("chain long enough to become a set") << "F = 0 OR F = 1 OR F = 2 OR F = 3" << QStringList{"zero", "one"};
+    QTest::newRow("NaN is not TRUE") << "F = TRUE" << QStringList{"one"};
+    QTest::newRow("the text NaN is no number") << "F = 'NaN'" << QStringList{};
+    QTest::newRow("TRUE equals every number but zero") << "I = TRUE" << QStringList{"one", "nan"};
+    QTest::newRow("set keeps TRUE") << "I IN (TRUE, 5)" << QStringList{"one", "nan"};
+    QTest::newRow("set keeps FALSE") << "I IN (FALSE, 7)" << QStringList{"zero"};
+    QTest::newRow("outside a set with TRUE") << "I NOT IN (TRUE)" << QStringList{"zero"};
+    QTest::newRow("boolean field in a set") << "B IN (FALSE)" << QStringList{"zero"};
+}
+
+void TestFilter::nanAndBooleans()
+{
+    QFETCH(QString, expression);
+    QFETCH(QStringList, expected);
+    Dataset ds = oddValues();
+    ds.setFilter(expression);
+    ds.setFiltered(true);
+    QStringList seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen << ds.asString(QStringLiteral("ID"));
+    QCOMPARE(seen, expected);
+}
+
 void TestFilter::filterAppliesOnlyWhenSwitchedOn()
 {
     Dataset ds = entities();
@@ -211,6 +260,8 @@ void TestFilter::malformed_data()
     QTest::newRow("number glued to letters") << "CODTIPO = 12abc" << 13;
     QTest::newRow("unknown field") << "TIPO = 'R' AND NADA = 1" << 16;
     QTest::newRow("sign without number") << "CODTIPO = -'1'" << 12;
+    // Shown as typed, "%1" and all.
+    QTest::newRow("percent signs in the text") << "TIPO = '%1' %2" << 13;
 }
 
 void TestFilter::malformed()
