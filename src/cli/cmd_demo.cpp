@@ -94,7 +94,7 @@ int runDemoCommand(const QStringList &args)
         demoOptions.year = year->toInt(&ok);
         // The data reaches two years back (unpaid commitments) and a few dozen ahead (projection).
         if (!ok || year->size() != 4 || demoOptions.year < 1902 || demoOptions.year > 9960) {
-            say(QStringLiteral("ano inválido: %1 (quatro dígitos, como %2)").arg(*year).arg(kDefaultYear));
+            say(QStringLiteral("ano inválido: %1 (quatro dígitos, como %2)").arg(*year, QString::number(kDefaultYear)));
             return Refused;
         }
     }
@@ -134,11 +134,9 @@ int runDemoCommand(const QStringList &args)
         for (qint64 n : result.rows)
             rows += n;
         out(QStringLiteral("Instalação de demonstração criada em %1 (exercício %2, %3 linhas, base de %4, %5 s)")
-                .arg(QDir::toNativeSeparators(result.layout.root()))
-                .arg(demoOptions.year)
-                .arg(rows)
-                .arg(megabytes(result.databaseBytes))
-                .arg(QLocale::c().toString(double(clock.elapsed()) / 1000.0, 'f', 1)));
+                .arg(QDir::toNativeSeparators(result.layout.root()), QString::number(demoOptions.year),
+                     QString::number(rows), megabytes(result.databaseBytes),
+                     QLocale::c().toString(double(clock.elapsed()) / 1000.0, 'f', 1)));
         out(QStringLiteral("Configuração: %1").arg(QDir::toNativeSeparators(result.layout.configPath())));
     } catch (const Error &e) {
         say(QStringLiteral("não foi possível criar a instalação em %1: %2").arg(shown, e.text()));

@@ -111,8 +111,8 @@ int runGenerateCommand(const QStringList &args)
         const PreRunResult pre = checkBeforeRun(db, paths, request, messages);
         if (pre.status == PreRunResult::Status::Unclassified) {
             say(QStringLiteral("%1 registro(s) sem classificação (%2): %3%4")
-                    .arg(pre.offenders.count)
-                    .arg(pre.offenders.keyColumn, pre.offenders.firstKeys.join(QStringLiteral(", ")),
+                    .arg(QString::number(pre.offenders.count), pre.offenders.keyColumn,
+                         pre.offenders.firstKeys.join(QStringLiteral(", ")),
                          pre.offenders.count > pre.offenders.firstKeys.size() ? QStringLiteral(", ...") : QString()));
         }
         if (pre.status != PreRunResult::Status::Ready)

@@ -576,9 +576,9 @@ private:
 
     [[noreturn]] void damaged(const QString &what)
     {
+        // One arg() call: a "%1" in the file's name or in the reason is shown as written.
         throw Error(QStringLiteral("O arquivo %1 não é um pacote de dados válido: %2 (linha %3).")
-                        .arg(QDir::toNativeSeparators(m_name), what)
-                        .arg(m_xml.lineNumber()));
+                        .arg(QDir::toNativeSeparators(m_name), what, QString::number(m_xml.lineNumber())));
     }
 
     [[noreturn]] void failXml(const QString &fallback)

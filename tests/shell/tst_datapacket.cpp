@@ -391,7 +391,8 @@ void TestDataPacket::damaged()
     QFETCH(QString, what);
     QFETCH(int, line);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ORBQZ_Garantia2008.xml"));
+    // A "%1" in the name must come back as written, not replaced by the line number.
+    const QString path = dir.filePath(QStringLiteral("bad%1.xml"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
