@@ -65,6 +65,10 @@ std::optional<Config> existingConfig(const Options &options)
         say(QStringLiteral("arquivo de configuração não encontrado: %1").arg(config.filePath()));
         return std::nullopt;
     }
+    if (const QString missing = config.missingKeyMessage(); !missing.isEmpty()) {
+        say(missing);
+        return std::nullopt;
+    }
     return config;
 }
 

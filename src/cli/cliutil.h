@@ -33,7 +33,8 @@ private:
 };
 
 // The configuration named by --config (else ORBQZ_CONFIG, else Zepho.ini beside the program); when
-// the file does not exist, says so in one line and gives nothing (the command then refuses).
+// the file does not exist or lacks a key without which no path can be named, says so in one line
+// and gives nothing (the command then refuses).
 std::optional<Config> existingConfig(const Options &options);
 
 } // namespace orbqz::cli

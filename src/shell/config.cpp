@@ -4,6 +4,7 @@
 #include "shell/textcodec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,6 +74,21 @@ QString Config::value(const QString &section, const QString &key, const QString 
         return fallback;
     auto k = s->constFind(key.toUpper());
     return k == s->cend() ? fallback : *k;
+}
+
+QString Config::missingKeyMessage() const
+{
+    QStringList required{QStringLiteral("Ano"), QStringLiteral("Caminho_Base_Dados")};
+    if (PathResolver(*this).serverMode())
+        required << QStringLiteral("Diretorio_Servidor");
+    for (const QString &key : required) {
+        if (value(key).trimmed().isEmpty()) {
+            const QString file = m_path.isEmpty() ? QStringLiteral("Zepho.ini") : QDir::toNativeSeparators(m_path);
+            return QStringLiteral("o arquivo de configuração %1 não define a chave %2 na seção [%3]")
+                .arg(file, key, QLatin1String(kSection));
+        }
+    }
+    return QString();
 }
 
 QString Config::locate(const QString &explicitPath)

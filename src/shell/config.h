@@ -25,6 +25,11 @@ public:
     // The same for any section.
     QString value(const QString &section, const QString &key, const QString &fallback) const;
 
+    // Without `Ano` and the base path (`Caminho_Base_Dados`; in server mode also `Diretorio_Servidor`)
+    // no database or directory can be named: the paths would fall back to the current directory.
+    // Returns the message naming the first such key that is absent or blank; empty when all are set.
+    QString missingKeyMessage() const;
+
     // Builds a configuration from text, for tests and for the demo writer.
     static Config fromText(const QString &text);
 

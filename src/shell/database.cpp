@@ -16,6 +16,9 @@ namespace orbqz {
 
 ConnectionSettings ConnectionSettings::fromConfig(const Config &config)
 {
+    const QString missing = config.missingKeyMessage();
+    if (!missing.isEmpty())
+        throw Error(missing);
     ConnectionSettings s;
     const PathResolver resolver(config);
     const QString file = resolver.resolve(QStringLiteral("B")) + QStringLiteral("ZEPHO")
