@@ -60,6 +60,7 @@ struct PreRunResult {
     enum class Status {
         Ready,         // the run may start with `run`
         FolderMissing, // the output folder does not exist: the window offers its folder choice
+        FolderNotWritable, // no file can be created in the output folder: the window offers its folder choice
         Unclassified,  // a consistency check found records without court codes
     };
     Status status = Status::Ready;
@@ -68,7 +69,7 @@ struct PreRunResult {
     Offenders offenders; // when Unclassified
 };
 
-// The steps before a run: the output folder must exist; the three consistency checks, in order,
+// The steps before a run: the output folder must exist and take a new file; the three consistency checks, in order,
 // each stopping the run with its message; a warning for each missing file of other modules, after
 // which the run goes on; then the run values (months of the bimester, the fiscal year of CADCLI,
 // the entity). Every message goes through `messages`. Throws Error for a database failure or a

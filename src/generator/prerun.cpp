@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 
 namespace orbqz {
 
@@ -78,6 +79,14 @@ QString fiscalYear(Database &db)
     return year;
 }
 
+// The permission bits do not tell (an administrator ignores them; a read-only medium or a full
+// share refuses anyway): a file is created there and removed.
+bool folderTakesNewFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".orbqz-XXXXXX.tmp")));
+    return probe.open();
+}
+
 } // namespace
 
 PreRunResult checkBeforeRun(Database &db, const PathResolver &paths, const GenerationRequest &request, Messages &messages)
@@ -88,6 +97,13 @@ PreRunResult checkBeforeRun(Database &db, const PathResolver &paths, const Gener
     if (request.outputFolder.isEmpty() || !QDir(request.outputFolder).exists()) {
         result.status = PreRunResult::Status::FolderMissing;
         result.message = QStringLiteral("Local onde o Arquivo será gerado Inexistente!");
+        messages.show(caption, MessageIcon::Warning, result.message);
+        return result;
+    }
+    // Found now rather than when the finished document is written, after the whole run.
+    if (!folderTakesNewFiles(request.outputFolder)) {
+        result.status = PreRunResult::Status::FolderNotWritable;
+        result.message = QStringLiteral("Não é possível gravar no Local onde o Arquivo será gerado!");
         messages.show(caption, MessageIcon::Warning, result.message);
         return result;
     }

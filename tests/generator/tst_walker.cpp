@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace orbqz;
 using namespace orbqz::testing;
 using orbqz::test::TestInstallation;
@@ -65,7 +67,9 @@ private slots:
     void healthAndEducationChecks_data();
     void healthAndEducationChecks();
     void missingOtherModuleFilesWarnInOrder();
-    void missingOutputFolderIsRefused();
+    void unusableOutputFolderIsRefused_data();
+    void unusableOutputFolderIsRefused();
+    void engineAloneRefusesAMissingFolder();
 
 private:
     std::unique_ptr<TestInstallation> m_inst;
@@ -346,15 +350,52 @@ void TestWalker::missingOtherModuleFilesWarnInOrder()
     QVERIFY(messages.entries().empty());
 }
 
-void TestWalker::missingOutputFolderIsRefused()
+void TestWalker::unusableOutputFolderIsRefused_data()
 {
-    RecordedMessages messages;
-    const QString missing = m_out->path() + QStringLiteral("/nao/existe");
-    const PreRunResult pre = checkBeforeRun(m_inst->db(), PathResolver(m_inst->config()), {0, 0, missing}, messages);
-    QCOMPARE(pre.status, PreRunResult::Status::FolderMissing);
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Local onde o Arquivo será gerado Inexistente!")});
+    QTest::addColumn<QString>("folder"); // "missing", "file", "read-only" or a path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QString missing = QStringLiteral("Local onde o Arquivo será gerado Inexistente!");
+    const QString unwritable = QStringLiteral("Não é possível gravar no Local onde o Arquivo será gerado!");
+    QTest::newRow("missing") << "missing" << int(PreRunResult::Status::FolderMissing) << missing;
+    QTest::newRow("a file, not a folder") << "file" << int(PreRunResult::Status::FolderMissing) << missing;
+    // A folder that exists and takes no file even from an administrator.
+    QTest::newRow("folder of a read-only file system") << "/proc" << int(PreRunResult::Status::FolderNotWritable) << unwritable;
+    if (geteuid() != 0) // an administrator writes through the permission bits
+        QTest::newRow("read-only permissions") << "read-only" << int(PreRunResult::Status::FolderNotWritable) << unwritable;
+}
 
-    // The engine alone refuses it too, writing nothing.
+// Found before any statement runs, not after the whole run when the file is written.
+void TestWalker::unusableOutputFolderIsRefused()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    if (folder == QLatin1String("missing")) {
+        folder = m_out->path() + QStringLiteral("/nao/existe");
+    } else if (folder == QLatin1String("file")) {
+        folder = m_out->path() + QStringLiteral("/arquivo");
+        writeFile(folder, "x");
+    } else if (folder == QLatin1String("read-only")) {
+        folder = m_out->path() + QStringLiteral("/somente-leitura");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    RecordedMessages messages;
+    Database &db = m_inst->db();
+    const qint64 statementsBefore = db.stats().statementsExecuted;
+    const PreRunResult pre = checkBeforeRun(db, PathResolver(m_inst->config()), {0, 0, folder}, messages);
+    QCOMPARE(int(pre.status), status);
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(db.stats().statementsExecuted, statementsBefore);
+    if (folder.endsWith(QLatin1String("somente-leitura")))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestWalker::engineAloneRefusesAMissingFolder()
+{
+    const QString missing = m_out->path() + QStringLiteral("/nao/existe");
+    // Without the checks before the run, nothing is written either.
     TemplateBuilder().save(m_inst->tabdefDir());
     const Run run = generate(*m_inst, missing, 0, 1);
     QCOMPARE(run.outcome.kind, Outcome::Kind::Failed);

@@ -383,7 +383,7 @@ void TFrmGeraXML::gerar()
         m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
         return;
     }
-    if (pre.status == PreRunResult::Status::FolderMissing) {
+    if (pre.status == PreRunResult::Status::FolderMissing || pre.status == PreRunResult::Status::FolderNotWritable) {
         chooseFolder();
         return;
     }
