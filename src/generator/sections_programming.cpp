@@ -80,7 +80,7 @@ double pppNumber(const QString &text, int entity, const QString &field)
 {
     const std::optional<double> value = parseTypedNumber(text);
     if (!value)
-        throw Error(QStringLiteral("PPP: o campo %1 da entidade %2 não é um número (\"%3\")").arg(field).arg(entity).arg(text));
+        throw Error(QStringLiteral("PPP: o campo %1 da entidade %2 não é um número (\"%3\")").arg(field, QString::number(entity), text));
     return *value;
 }
 
