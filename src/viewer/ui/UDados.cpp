@@ -3,11 +3,12 @@
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/UAguardeVista.h"
+#include "shell/ui/datasetgrid.h"
+#include "shell/ui/datasettablemodel.h"
 #include "shell/ui/look.h"
 #include "viewer/accountfile.h"
 #include "viewer/report/accountreport.h"
 #include "viewer/reportheader.h"
-#include "viewer/ui/flattablemodel.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +32,8 @@ namespace orbqz::ui {
 namespace {
 
 const QString kAttention = QStringLiteral("Atenção");
+// The viewer's grid: rows alternate by record number, the current cell pale orange.
+const GridColours kColours{QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)};
 
 QString defaultFolderChooser(QWidget *parent)
 {
@@ -120,25 +122,8 @@ TFrmDados::TFrmDados(TDM &dm, Messages &messages, QWidget *parent)
     m_shown->setText(QStringLiteral("Carregue o arquivo e escolha um tipo no Menu."));
     outer->addWidget(m_shown);
 
-    m_model = new FlatTableModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->hide();
-    QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Base, FlatTableModel::kOdd);
-    pal.setColor(QPalette::Highlight, FlatTableModel::kSelected);
-    pal.setColor(QPalette::HighlightedText, Qt::black);
-    m_grid->setPalette(pal);
-    // The title row's colours: the platform's header ignores the model's background on some styles.
-    m_grid->horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: rgb(0, 127, 128); color: white; font-style: italic;"
-        " padding: 3px 6px; border: none; border-right: 1px solid rgb(0, 96, 96); }"));
-    outer->addWidget(m_grid, 1);
+    m_layout = outer;
+    showTable(std::make_unique<Dataset>());
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(12, 8, 12, 8);
@@ -199,8 +184,7 @@ void TFrmDados::carregar()
     // A new file: its menu, no type shown yet, no comparison.
     m_folder = folder;
     m_accountMenu = buildAccountMenu(m_file);
-    m_model->setTable(nullptr);
-    m_flat.reset();
+    showTable(std::make_unique<Dataset>());
     m_entry = -1;
     m_title.clear();
     m_differences.clear();
@@ -234,27 +218,60 @@ void TFrmDados::showType(int entryNumber)
     if (entryNumber < 0 || entryNumber >= int(m_accountMenu.entries.size()))
         return;
     const AccountMenuEntry &entry = m_accountMenu.entries[size_t(entryNumber)];
+    std::unique_ptr<Dataset> flat;
     try {
-        Dataset flat = buildFlatTable(typeAccounts(m_file, entry), &m_columnKeys);
-        m_model->setTable(nullptr);
-        m_flat = std::move(flat);
+        flat = std::make_unique<Dataset>(buildFlatTable(typeAccounts(m_file, entry), &m_columnKeys));
     } catch (const Error &e) {
         m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
         return;
     }
     m_entry = entryNumber;
     m_title = reportTitle(entry.caption);
-    m_model->setTable(&*m_flat);
+    showTable(std::move(flat));
     m_shown->setText(QStringLiteral("%1   (%2 contas)").arg(m_title).arg(m_flat->recordCount()));
-    m_grid->resizeColumnsToContents();
     markDifferences();
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+// A grid of the table's columns in place of the one shown: the columns differ from type to type.
+void TFrmDados::showTable(std::unique_ptr<Dataset> flat)
+{
+    QList<GridColumn> columns;
+    const QFontMetrics metrics(font());
+    for (size_t f = 0; f < flat->fields().size(); ++f) {
+        const QString &name = flat->fields()[f].name;
+        GridColumn column(name, name, f == 0 ? 360 : std::max(metrics.horizontalAdvance(name) + 28, 90));
+        // Figures and numbers to the right; the name and the account's value (a code) to the left.
+        if (f >= 2)
+            column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        columns << column;
+    }
+    auto *model = new DatasetTableModel(*flat, columns, this);
+    model->setColours(kColours);
+    model->setMarks([this](int row, int column) {
+        return m_marks.contains({row, column}) || m_marks.contains({row, -1}) ? CellMark::Changed : CellMark::Plain;
+    });
+    model->setToolTips([this](int row, int column) {
+        return m_marks.value({row, column}, m_marks.value({row, -1}));
+    });
+    auto *grid = new DatasetGrid(model, this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (m_grid) {
+        m_layout->replaceWidget(m_grid, grid);
+        delete m_grid;
+        delete m_model;
+    } else {
+        m_layout->insertWidget(m_layout->indexOf(m_shown) + 1, grid, 1);
+    }
+    m_marks.clear();
+    m_grid = grid;
+    m_model = model;
+    m_flat = std::move(flat); // after the old grid, which read the old table
 }
 
 void TFrmDados::imprimir()
 {
-    if (!m_flat || m_flat->isEmpty()) {
+    if (m_flat->isEmpty()) {
         m_messages.show(kAttention, MessageIcon::Warning, QStringLiteral("Não há Registros para Imprimir!!!"));
         return;
     }
@@ -351,15 +368,16 @@ void TFrmDados::markDifferences()
         if (d.oldEntry != m_entry || d.oldAccountRow < 0)
             continue;
         if (d.kind == AccountDifference::Kind::OnlyInOld) {
-            m_model->mark(d.oldAccountRow, -1, QStringLiteral("Conta que não está em ") + m_comparedWith);
+            m_marks.insert({d.oldAccountRow, -1}, QStringLiteral("Conta que não está em ") + m_comparedWith);
             continue;
         }
         const auto column = std::find(m_columnKeys.begin(), m_columnKeys.end(), d.figure);
         if (column == m_columnKeys.end())
             continue; // a figure this file lacks has no cell here
-        m_model->mark(d.oldAccountRow, 3 + int(column - m_columnKeys.begin()),
-                      QStringLiteral("Em %1: %2").arg(m_comparedWith, d.inNew ? d.newValue : QStringLiteral("(ausente)")));
+        m_marks.insert({d.oldAccountRow, 3 + int(column - m_columnKeys.begin())},
+                       QStringLiteral("Em %1: %2").arg(m_comparedWith, d.inNew ? d.newValue : QStringLiteral("(ausente)")));
     }
+    m_model->reload();
 }
 
 } // namespace orbqz::ui

@@ -4,18 +4,19 @@
 #include "viewer/accountdiff.h"
 #include "viewer/accountview.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPrintPreviewDialog;
 class QPushButton;
-class QTableView;
 class QToolButton;
+class QVBoxLayout;
 
 namespace orbqz {
 class TDM;
@@ -23,7 +24,8 @@ class TDM;
 
 namespace orbqz::ui {
 
-class FlatTableModel;
+class DatasetGrid;
+class DatasetTableModel;
 
 // The account data viewer ("Visualização do XML"): opens balanxacontas.xml from a chosen folder,
 // offers its registers › options › types as a pop-up menu, shows the accounts of the chosen type in
@@ -50,8 +52,8 @@ public:
     QPushButton *btnMenu() const { return m_btnMenu; }
     QPushButton *btnComparar() const { return m_btnComparar; }
     QPushButton *btnFechar() const { return m_btnFechar; }
-    QTableView *grid() const { return m_grid; }
-    FlatTableModel *model() const { return m_model; }
+    DatasetGrid *grid() const { return m_grid; }
+    DatasetTableModel *model() const { return m_model; }
     QMenu *typeMenu() const { return m_menu; }
     const AccountMenu &accountMenu() const { return m_accountMenu; }
     QString title() const { return m_title; }
@@ -66,6 +68,7 @@ public:
 
 private:
     void buildMenu();
+    void showTable(std::unique_ptr<Dataset> flat);
     void markDifferences();
 
     TDM &m_dm;
@@ -82,15 +85,17 @@ private:
     QPushButton *m_btnComparar = nullptr;
     QPushButton *m_btnFechar = nullptr;
     QLabel *m_shown = nullptr;
-    QTableView *m_grid = nullptr;
-    FlatTableModel *m_model = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    DatasetGrid *m_grid = nullptr;
+    DatasetTableModel *m_model = nullptr;
     QMenu *m_menu = nullptr;
 
     QString m_folder;
     Dataset m_file;
     AccountMenu m_accountMenu;
-    std::optional<Dataset> m_flat;
+    std::unique_ptr<Dataset> m_flat; // the shown type's accounts; no fields before a type is chosen
     std::vector<FigureKey> m_columnKeys;
+    QHash<QPair<int, int>, QString> m_marks; // (row, column or -1 for the row) -> what differs
     int m_entry = -1;
     QString m_title;
     std::vector<AccountDifference> m_differences;

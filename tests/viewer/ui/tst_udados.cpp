@@ -4,7 +4,9 @@
 #include "app/UPrincipalXMLQZ.h"
 #include "support/testinstallation.h"
 #include "viewer/ui/UDados.h"
-#include "viewer/ui/flattablemodel.h"
+#include "shell/ui/datasetgrid.h"
+#include "shell/ui/datasettablemodel.h"
+#include "shell/ui/look.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -42,6 +44,11 @@ QByteArray twoRegisters(const QString &secondFigure = QStringLiteral("20.00"), b
                                      type(QStringLiteral("Administração"), QStringLiteral("10"), QStringLiteral("1"),
                                           account(QStringLiteral("Planejamento"), QStringLiteral("301"), QStringLiteral("0"),
                                                   period(1, {QStringLiteral("valor=1.00")}))))));
+}
+
+QColor background(const QAbstractItemModel *model, int row, int column)
+{
+    return model->data(model->index(row, column), Qt::BackgroundRole).value<QBrush>().color();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -168,9 +175,9 @@ void TestUDados::loadsAndShowsAType()
         headers << model->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"Name", "Value", "Id", "Periodicidade_1", "valor_realizado_1", "valor_atualizado_1"}));
     QCOMPARE(model->data(model->index(1, 4)).toString(), QStringLiteral("20.00"));
-    QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(239, 239, 230));
-    QCOMPARE(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(247, 247, 239));
-    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0, 127, 128));
+    QCOMPARE(background(model, 0, 0), QColor(247, 222, 156)); // the current cell
+    QCOMPARE(background(model, 0, 1), QColor(239, 239, 230));
+    QCOMPARE(background(model, 1, 1), QColor(247, 247, 239));
     QVERIFY(model->data(model->index(2, 5)).toString().isEmpty()); // the third account has no such datum
 }
 
@@ -217,12 +224,17 @@ void TestUDados::comparisonMarksChangedCells()
     QCOMPARE(said.texts().size(), 1);
     QVERIFY2(said.texts().front().startsWith(QStringLiteral("1 valor(es) diferente(s) e 1 conta(s) em um só dos arquivos.")),
              qPrintable(said.texts().front()));
-    const FlatTableModel *model = window.model();
-    QVERIFY(model->isMarked(1, 4)); // the second account's valor_realizado_1
+    const DatasetTableModel *model = window.model();
+    QCOMPARE(background(model, 1, 4), colors::gridChanged); // the second account's valor_realizado_1
     QVERIFY(model->data(model->index(1, 4), Qt::ToolTipRole).toString().endsWith(QStringLiteral(": 20.5")));
-    QVERIFY(!model->isMarked(1, 5));
-    QVERIFY(!model->isMarked(0, 4));
-    QVERIFY(model->isMarked(2, 0)); // the third account is not in the other file
+    QCOMPARE(background(model, 1, 5), QColor(247, 247, 239));
+    QCOMPARE(background(model, 0, 4), QColor(239, 239, 230));
+    QCOMPARE(background(model, 2, 1), colors::gridChanged); // the third account is not in the other file
+    // Another type and back: the marks follow the type shown.
+    typeActions(window.typeMenu()).at(1)->trigger();
+    QCOMPARE(background(window.model(), 0, 3), QColor(239, 239, 230));
+    typeActions(window.typeMenu()).at(0)->trigger();
+    QCOMPARE(background(window.model(), 1, 4), colors::gridChanged);
     QVERIFY(typeActions(window.typeMenu()).at(0)->font().bold());
     QVERIFY(!typeActions(window.typeMenu()).at(1)->font().bold());
 }
