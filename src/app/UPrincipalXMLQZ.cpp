@@ -4,6 +4,7 @@
 #include "classification/ui/UDespesa.h"
 #include "classification/ui/UReceita.h"
 #include "generator/ui/GeraXML.h"
+#include "viewer/ui/UDados.h"
 #include "shell/datamodule.h"
 #include "shell/error.h"
 #include "shell/errortranslator.h"
@@ -205,7 +206,7 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
 
     const auto later = [this](const QString &caption) { return [this, caption] { notYetAvailable(caption); }; };
     addWorkButton(xml, QStringLiteral("btngerador"), QStringLiteral("Gerador XML"), [this] { openGenerator(); });
-    addWorkButton(xml, QStringLiteral("Btndados"), QStringLiteral("Dados XML"), later(QStringLiteral("Dados XML")));
+    addWorkButton(xml, QStringLiteral("Btndados"), QStringLiteral("Dados XML"), [this] { openViewer(); });
     addWorkButton(xml, QStringLiteral("btnmodulo"), QStringLiteral("Módulo Captura"), [this] { captureModule(); });
     addWorkButton(classification, QStringLiteral("btnReceita"), QStringLiteral("Classif. Receita"),
                   [this] { openRevenueClassification(); });
@@ -559,6 +560,11 @@ void TFrmPrincipalXMLQZ::openExpenseClassification()
         window->showWindow();
         return window.release();
     });
+}
+
+void TFrmPrincipalXMLQZ::openViewer()
+{
+    openWorkWindow([this] { return new TFrmDados(m_dm, m_messages); });
 }
 
 void TFrmPrincipalXMLQZ::notYetAvailable(const QString &caption)

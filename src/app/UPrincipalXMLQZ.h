@@ -100,6 +100,7 @@ private:
     void openExpenseClassification();
     // The classification windows' shared datasets, made on first use over the data module's connection.
     ClassificationData &classificationData();
+    void openViewer();
     void endApplication(int exitCode);
     void refreshClocks();
 

@@ -3,6 +3,7 @@
 #include "shell/error.h"
 #include "shell/fieldvalue.h"
 #include "shell/textcodec.h"
+#include "shell/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -968,13 +969,7 @@ void readDataPacketBytes(Dataset &table, const QByteArray &bytes, const QString 
 
 void readDataPacket(Dataset &table, const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw Error(QStringLiteral("O arquivo %1 não foi encontrado.").arg(QDir::toNativeSeparators(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-    readDataPacketBytes(table, file.readAll(), path);
+    readDataPacketBytes(table, readWholeFile(path), path);
 }
 
 } // namespace orbqz

@@ -264,7 +264,6 @@ void TestMainWindow::windowsOfLaterVersionsSaySo_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("viewer") << "Btndados" << "Dados XML";
     QTest::newRow("earlier years") << "btnrestos" << "Restos Exerc. Ant.";
     QTest::newRow("this year") << "btnrestosatual" << "Restos Exerc. Atual";
     QTest::newRow("guarantees") << "BtnGarantia" << "Garantias";

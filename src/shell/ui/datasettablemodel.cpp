@@ -118,16 +118,25 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
                 mark = CellMark::Plain; // a check that cannot run leaves the cell as it is
             }
         }
-        if (role == Qt::ForegroundRole)
-            return QBrush(mark == CellMark::Refused ? QGuiApplication::palette().color(QPalette::Base) : QColor(Qt::black));
+        if (role == Qt::ForegroundRole) {
+            if (mark == CellMark::Refused)
+                return QBrush(QGuiApplication::palette().color(QPalette::Base));
+            return QBrush(mark == CellMark::Changed ? colors::gridChangedText : QColor(Qt::black));
+        }
         if (mark == CellMark::Empty)
             return QBrush(colors::gridEmptyCode);
         if (mark == CellMark::Refused)
             return QBrush(colors::gridRefusedCode);
         if (isCurrent(index.row(), column))
-            return QBrush(colors::gridSelected);
+            return QBrush(m_colours.current);
+        if (mark == CellMark::Changed)
+            return QBrush(colors::gridChanged);
         // Record numbers count from 1: the first row is odd.
-        return QBrush((index.row() + 1) % 2 == 1 ? colors::gridOdd : colors::gridEven);
+        return QBrush((index.row() + 1) % 2 == 1 ? m_colours.odd : m_colours.even);
+    }
+    case Qt::ToolTipRole: {
+        const QString tip = m_toolTips ? m_toolTips(storedRow, column) : QString();
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     default: return {};
     }

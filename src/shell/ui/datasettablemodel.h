@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/dataset.h"
+#include "shell/ui/look.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -10,8 +11,15 @@
 namespace orbqz::ui {
 
 // What the caller's check says of a cell, painted over the row colours: an empty code is grey, a code
-// that is not allowed is red.
-enum class CellMark { Plain, Empty, Refused };
+// that is not allowed is red, a figure that changed is pale red with dark red text.
+enum class CellMark { Plain, Empty, Refused, Changed };
+
+// The row colours (alternating by record number) and the current cell's.
+struct GridColours {
+    QColor odd = colors::gridOdd;
+    QColor even = colors::gridEven;
+    QColor current = colors::gridSelected;
+};
 
 // One grid column: a field of the dataset, its title and width, and whether it takes input in edit mode.
 struct GridColumn {
@@ -54,6 +62,9 @@ public:
     bool editing() const { return m_editing; }
     // The caller's check of each cell; none: every cell is plain.
     void setMarks(MarkFunction marks);
+    // The caller's explanation of a cell, shown as its tooltip (empty: none).
+    void setToolTips(std::function<QString(int storedRow, int column)> toolTips) { m_toolTips = std::move(toolTips); }
+    void setColours(const GridColours &colours) { m_colours = colours; }
     // The highlighted cell; with whole-row selection every cell of the row.
     void setCurrentCell(int row, int column);
     void setWholeRowSelection(bool on) { m_wholeRow = on; }
@@ -88,6 +99,8 @@ private:
     QList<GridColumn> m_columns;
     std::vector<int> m_fields; // dataset field of each column
     MarkFunction m_marks;
+    std::function<QString(int storedRow, int column)> m_toolTips;
+    GridColours m_colours;
     bool m_editing = false;
     bool m_wholeRow = false;
     int m_currentRow = -1;

@@ -17,6 +17,8 @@ inline const QColor gridEven{245, 250, 248};
 inline const QColor gridSelected{255, 204, 102};
 inline const QColor gridEmptyCode{128, 128, 128};
 inline const QColor gridRefusedCode{255, 0, 0};
+inline const QColor gridChanged{250, 196, 196}; // a figure another file has different
+inline const QColor gridChangedText{150, 0, 0};
 inline const QColor moneyGreen{192, 220, 192}; // the focus highlight
 inline const QColor teal{0, 128, 128};
 inline const QColor tealDark{0, 64, 64};

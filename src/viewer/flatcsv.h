@@ -1,0 +1,13 @@
+#pragma once
+#include "shell/dataset.h"
+
+#include <QByteArray>
+
+namespace orbqz {
+
+// The flat table of a type as a spreadsheet reads it in Brazil: fields separated by ";", a header
+// line with the column names, figures with a decimal comma ("1234,50"), texts quoted where they
+// hold a separator, a quote or a line break; UTF-8 with a byte-order mark, CR LF line ends.
+QByteArray flatTableCsv(const Dataset &flat);
+
+} // namespace orbqz
