@@ -9,3 +9,4 @@ int runImportChartCommand(const QStringList &args);
 int runGenerateCommand(const QStringList &args);
 int runClassifyCommand(const QStringList &args);
 int runDemoCommand(const QStringList &args);
+int runManualCommand(const QStringList &args);

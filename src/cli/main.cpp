@@ -23,6 +23,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("import-chart"), {"import-chart [--yes]       chart version check and import", runImportChartCommand}},
         {QStringLiteral("generate"), {"generate --entity N --bimester B --out DIR [--stats]   generates balanxacontas.xml", runGenerateCommand}},
         {QStringLiteral("demo"), {"demo --dir DIR [--size small|medium|large] [--year YYYY] [--seed N] [--force]   writes a demo installation", runDemoCommand}},
+        {QStringLiteral("manual"), {"manual show garantias|ppp|obrigacoes   prints a manual-entry file per entity", runManualCommand}},
         {QStringLiteral("classify"), {"classify revenue|expense|commitments-previous|commitments-current [--entity N] [--yes]   automatic classification", runClassifyCommand}},
     };
     return table;
