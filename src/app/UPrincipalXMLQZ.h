@@ -27,6 +27,7 @@ class TDM;
 
 namespace orbqz::ui {
 
+class EntryWindow;
 class GroupBar;
 class ScrollingLabel;
 
@@ -100,6 +101,7 @@ private:
     void openExpenseClassification();
     // The classification windows' shared datasets, made on first use over the data module's connection.
     ClassificationData &classificationData();
+    void openEntryWindow(const std::function<EntryWindow *()> &create);
     void endApplication(int exitCode);
     void refreshClocks();
 

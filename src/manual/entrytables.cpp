@@ -2,6 +2,7 @@
 
 #include "shell/datapacket.h"
 #include "shell/error.h"
+#include "shell/fieldvalue.h"
 #include "shell/pathresolver.h"
 #include "shell/typednumber.h"
 
@@ -35,6 +36,11 @@ QString pppYearTitle(const QString &fieldName)
     return QString::number(kPppFirstYearTitle - 1 + fieldName.mid(3).toInt());
 }
 
+bool isPppFigure(EntryKind kind, const FieldDef &field)
+{
+    return kind == EntryKind::Ppp && field.name.startsWith(QStringLiteral("ANO"), Qt::CaseInsensitive);
+}
+
 // Refuses a row whose texts exceed their field's width, and, in the PPP table, a year figure that is
 // no number: the generator reads every figure as a number, so a stored text must be one.
 void checkRow(EntryKind kind, Dataset &row)
@@ -42,15 +48,13 @@ void checkRow(EntryKind kind, Dataset &row)
     for (const FieldDef &field : row.fields()) {
         if (field.kind != FieldKind::String)
             continue;
-        const QString text = row.asString(field.name);
-        if (kind == EntryKind::Ppp && field.name.startsWith(QStringLiteral("ANO"))) {
-            const QString problem = pppFigureProblem(text);
-            if (!problem.isEmpty())
-                throw Error(QStringLiteral("Entidade %1, ano %2: %3")
-                                .arg(row.asString(QStringLiteral("ENTIDADE")), pppYearTitle(field.name), problem));
-        } else if (text.size() > field.size) {
-            throw Error(QStringLiteral("O campo %1 aceita no máximo %2 caracteres!!!").arg(field.name).arg(field.size));
-        }
+        const QString problem = typedValue(kind, field, row.asString(field.name)).problem;
+        if (problem.isEmpty())
+            continue;
+        if (isPppFigure(kind, field))
+            throw Error(QStringLiteral("Entidade %1, ano %2: %3")
+                            .arg(row.asString(QStringLiteral("ENTIDADE")), pppYearTitle(field.name), problem));
+        throw Error(QStringLiteral("%1: %2").arg(field.name, problem));
     }
 }
 
@@ -151,6 +155,28 @@ QString pppFigureProblem(const QString &text)
     if (!parseTypedNumber(text))
         return QStringLiteral("o valor \"%1\" não é um número; digite, por exemplo, 1.234,56!!!").arg(text);
     return QString();
+}
+
+TypedValue typedValue(EntryKind kind, const FieldDef &field, const QString &text)
+{
+    if (field.kind == FieldKind::Float) {
+        if (const std::optional<double> number = parseTypedNumber(text))
+            return {*number, QString()};
+        return {QVariant(), QStringLiteral("o valor \"%1\" não é um número; digite, por exemplo, 1.234,56!!!").arg(text)};
+    }
+    if (field.kind == FieldKind::String) {
+        if (isPppFigure(kind, field)) {
+            const QString problem = pppFigureProblem(text);
+            return {problem.isEmpty() ? QVariant(text) : QVariant(), problem};
+        }
+        if (text.size() > field.size)
+            return {QVariant(), QStringLiteral("o texto tem mais de %1 caracteres!!!").arg(field.size)};
+        return {text, QString()};
+    }
+    QVariant converted;
+    if (fieldvalue::tryConvert(field, text, &converted))
+        return {converted, QString()};
+    return {QVariant(), QStringLiteral("o valor \"%1\" não serve para este campo!!!").arg(text)};
 }
 
 // ------------------------------------------------------------------------------------ EntryFile

@@ -40,6 +40,14 @@ QString displayAmount(double value);
 // "1234.56"). Empty when acceptable, else the reason in the user's words.
 QString pppFigureProblem(const QString &text);
 
+// A cell's text as typed, converted to its field's kind: amounts by the number rule, PPP figures as
+// checked text, other texts within their width. `problem` says why the text is refused (then no value).
+struct TypedValue {
+    QVariant value;
+    QString problem;
+};
+TypedValue typedValue(EntryKind kind, const FieldDef &field, const QString &text);
+
 // One entry file and its table. Opening loads the file, or creates every entity's rows when there
 // is none (PPP writes them at once; the others wait for the first save). A file that cannot be read
 // leaves the table empty and is not overwritten by anything but save(), which first keeps the

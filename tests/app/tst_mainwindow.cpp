@@ -267,9 +267,6 @@ void TestMainWindow::windowsOfLaterVersionsSaySo_data()
     QTest::newRow("viewer") << "Btndados" << "Dados XML";
     QTest::newRow("earlier years") << "btnrestos" << "Restos Exerc. Ant.";
     QTest::newRow("this year") << "btnrestosatual" << "Restos Exerc. Atual";
-    QTest::newRow("guarantees") << "BtnGarantia" << "Garantias";
-    QTest::newRow("ppp") << "btnderivadas" << "Derivadas da PPP";
-    QTest::newRow("obligations") << "btnobrig" << "Obrig. Financeiras";
 }
 
 void TestMainWindow::windowsOfLaterVersionsSaySo()
