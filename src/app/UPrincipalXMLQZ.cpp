@@ -5,6 +5,9 @@
 #include "classification/ui/UReceita.h"
 #include "generator/ui/GeraXML.h"
 #include "viewer/ui/UDados.h"
+#include "manual/ui/UGarantia.h"
+#include "manual/ui/UObrig.h"
+#include "manual/ui/UPPP.h"
 #include "shell/datamodule.h"
 #include "shell/error.h"
 #include "shell/errortranslator.h"
@@ -216,11 +219,12 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
                   later(QStringLiteral("Restos Exerc. Ant.")));
     addWorkButton(classification, QStringLiteral("btnrestosatual"), QStringLiteral("Restos Exerc. Atual"),
                   later(QStringLiteral("Restos Exerc. Atual")));
-    addWorkButton(manual, QStringLiteral("BtnGarantia"), QStringLiteral("Garantias"), later(QStringLiteral("Garantias")));
+    addWorkButton(manual, QStringLiteral("BtnGarantia"), QStringLiteral("Garantias"),
+                  [this] { openEntryWindow([this] { return new TFrmGarantia(m_dm, m_messages); }); });
     addWorkButton(manual, QStringLiteral("btnderivadas"), QStringLiteral("Derivadas da PPP"),
-                  later(QStringLiteral("Derivadas da PPP")));
+                  [this] { openEntryWindow([this] { return new TFrmPPP(m_dm, m_messages); }); });
     addWorkButton(manual, QStringLiteral("btnobrig"), QStringLiteral("Obrig. Financeiras"),
-                  later(QStringLiteral("Obrig. Financeiras")));
+                  [this] { openEntryWindow([this] { return new TFrmObrig(m_dm, m_messages); }); });
     m_groupBar->openGroup(xml);
 
     // The maker's panel: logo, name and web address, each a link to the maker's site.
@@ -565,6 +569,15 @@ void TFrmPrincipalXMLQZ::openExpenseClassification()
 void TFrmPrincipalXMLQZ::openViewer()
 {
     openWorkWindow([this] { return new TFrmDados(m_dm, m_messages); });
+}
+
+void TFrmPrincipalXMLQZ::openEntryWindow(const std::function<EntryWindow *()> &create)
+{
+    openWorkWindow([&create] {
+        std::unique_ptr<EntryWindow> window(create());
+        window->open();
+        return window.release();
+    });
 }
 
 void TFrmPrincipalXMLQZ::notYetAvailable(const QString &caption)

@@ -27,6 +27,7 @@ class TDM;
 
 namespace orbqz::ui {
 
+class EntryWindow;
 class GroupBar;
 class ScrollingLabel;
 
@@ -101,6 +102,7 @@ private:
     // The classification windows' shared datasets, made on first use over the data module's connection.
     ClassificationData &classificationData();
     void openViewer();
+    void openEntryWindow(const std::function<EntryWindow *()> &create);
     void endApplication(int exitCode);
     void refreshClocks();
 

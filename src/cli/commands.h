@@ -10,3 +10,4 @@ int runGenerateCommand(const QStringList &args);
 int runClassifyCommand(const QStringList &args);
 int runDemoCommand(const QStringList &args);
 int runViewCommand(const QStringList &args);
+int runManualCommand(const QStringList &args);

@@ -26,6 +26,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("generate"), {"generate --entity N --bimester B --out DIR [--stats]   generates balanxacontas.xml", runGenerateCommand}},
         {QStringLiteral("demo"), {"demo --dir DIR [--size small|medium|large] [--year YYYY] [--seed N] [--force]   writes a demo installation", runDemoCommand}},
         {QStringLiteral("view"), {"view FILE [--type N [--csv OUT|--pdf OUT]] [--diff NEW]   lists, exports, prints or compares an account file", runViewCommand}},
+        {QStringLiteral("manual"), {"manual show garantias|ppp|obrigacoes   prints a manual-entry file per entity", runManualCommand}},
         {QStringLiteral("classify"), {"classify revenue|expense|commitments-previous|commitments-current [--entity N] [--yes]   automatic classification", runClassifyCommand}},
     };
     return table;

@@ -266,9 +266,6 @@ void TestMainWindow::windowsOfLaterVersionsSaySo_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("earlier years") << "btnrestos" << "Restos Exerc. Ant.";
     QTest::newRow("this year") << "btnrestosatual" << "Restos Exerc. Atual";
-    QTest::newRow("guarantees") << "BtnGarantia" << "Garantias";
-    QTest::newRow("ppp") << "btnderivadas" << "Derivadas da PPP";
-    QTest::newRow("obligations") << "btnobrig" << "Obrig. Financeiras";
 }
 
 void TestMainWindow::windowsOfLaterVersionsSaySo()

@@ -1,0 +1,48 @@
+#include "manual/ui/UObrig.h"
+
+#include <QMdiSubWindow>
+
+namespace orbqz::ui {
+
+namespace {
+
+EntryWindow::Setup obligationsSetup()
+{
+    // The item code decides which court account the amount feeds, so it stays editable.
+    QList<GridColumn> columns{{QStringLiteral("Entidade"), QStringLiteral("Entidade ZEPHO"), 112, false},
+                                     {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 68, true},
+                                     {QStringLiteral("nome"), QStringLiteral("Nome"), 451, true},
+                                     {QStringLiteral("valor"), QStringLiteral("Valor Processado"), 130, true}};
+    return {manual::EntryKind::Obligations, QStringLiteral("Obrigações Financeiras"), std::move(columns), true};
+}
+
+} // namespace
+
+TFrmObrig::TFrmObrig(TDM &dm, Messages &messages, QWidget *parent) : EntryWindow(obligationsSetup(), dm, messages, parent)
+{
+    setObjectName(QStringLiteral("FrmObrig"));
+}
+
+void TFrmObrig::fechar()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame) {
+        showMinimized();
+        return;
+    }
+    // A frameless window minimised would leave nothing to click: it gets its title bar (with the
+    // restore button) while minimised, and is back to filling the frame once restored.
+    if (!m_restoreHooked) {
+        m_restoreHooked = true;
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [frame](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & Qt::WindowMinimized || frame->windowFlags() & Qt::FramelessWindowHint)
+                return;
+            frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
+            frame->showMaximized();
+        });
+    }
+    frame->setWindowFlags(frame->windowFlags() & ~Qt::FramelessWindowHint);
+    frame->showMinimized();
+}
+
+} // namespace orbqz::ui
