@@ -1,6 +1,6 @@
 #include "generator/generator.h"
 
-#include "generator/section.h"
+#include "generator/sections.h"
 #include "generator/walker.h"
 #include "shell/config.h"
 #include "shell/database.h"
@@ -101,13 +101,20 @@ private:
 Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
                       ProgressObserver &progress, CancelFlag &cancel)
 {
+    return buildDocumentWith(programSections(), db, paths, request, run, progress, cancel);
+}
+
+Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathResolver &paths,
+                          const GenerationRequest &request, const RunValues &run, ProgressObserver &progress,
+                          CancelFlag &cancel)
+{
     Outcome outcome;
     try {
         Dataset root = loadTemplate(paths);
         ReadTransaction transaction(db);
         TemplateWalker walker({db, run, progress, cancel,
                                directoryWithSlash(nativePath(paths.resolve(QStringLiteral("D")))),
-                               courtNamespaceUri(paths.config()), QString::fromLatin1(kTemplateFileName)});
+                               courtNamespaceUri(paths.config()), QString::fromLatin1(kTemplateFileName), plan});
         TXMLSistemaType document;
         walker.walk(root, document);
         const QByteArray bytes = serializeDocument(document);

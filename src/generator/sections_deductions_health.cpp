@@ -1,5 +1,5 @@
 // "Deduções", "Projeção Atuarial", "Educação" and "Saúde".
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 #include "shell/dataset.h"

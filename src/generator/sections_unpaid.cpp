@@ -1,7 +1,7 @@
 // "Restos à Pagar": unpaid commitments of earlier years, their payment and cancellation in the
 // bimester, the amounts registered at the end of the year, and the education and health shares.
 // The court codes are stored here without their dots.
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 
