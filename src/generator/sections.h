@@ -64,7 +64,8 @@ private:
 
 // The figures of every key of grouped statements, each statement read once per run. A grouped
 // statement returns the key columns first, then the figures; a key is matched as the database
-// compares texts with "=": trailing blanks do not count, and a NULL key matches nothing.
+// compares texts with "=": trailing blanks do not count, and a NULL (a null text bound, or a NULL
+// column) matches nothing.
 class GroupedFigures {
 public:
     // The figures of `key` (one text per key column); a key without a row reads zeros, as the

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace orbqz::sections {
 
 Statement &Statement::add(const QString &fragment, QVariantList values)
@@ -118,6 +120,9 @@ const std::vector<double> &GroupedFigures::of(Database &db, const Statement &sta
         });
         found = m_results.emplace(id, std::move(result)).first;
     }
+    // A null text is bound as NULL: it equals nothing.
+    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+        return found->second.zeros;
     const auto row = found->second.rows.constFind(joinedKey(key));
     return row == found->second.rows.constEnd() ? found->second.zeros : row.value();
 }
