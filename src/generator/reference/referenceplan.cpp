@@ -1,4 +1,4 @@
-// The reference plan: the figures of "Receitas", "Despesas" and "Despesas por Função/Subfunção"
+// The reference plan: the figures of "Receitas", "Despesas", "Despesas por Função/Subfunção" and "Restos à Pagar"
 // read with one statement per account (or function/subfunction pair) and month, as the statements
 // were first written. The program reads the same figures with statements over all accounts at
 // once; the tests and the benchmark compare the files of both plans byte for byte.
@@ -303,6 +303,8 @@ const SectionTable &referenceSections()
                 entry.handler = expensePerAccount;
             if (entry.cadastro == QStringLiteral("Despesas por Função/Subfunção"))
                 entry.handler = expenseByFunctionPerPair;
+            if (entry.cadastro == QStringLiteral("Restos à Pagar"))
+                entry.handler = unpaidCommitmentsPerAccount;
         }
         return plan;
     }();

@@ -9,4 +9,7 @@ namespace orbqz::reference {
 // at once. Run it with buildDocumentWith.
 const SectionTable &referenceSections();
 
+// "Restos à Pagar", one account and month at a time.
+void unpaidCommitmentsPerAccount(AccountContext &account);
+
 } // namespace orbqz::reference
