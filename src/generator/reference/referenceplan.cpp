@@ -1,4 +1,4 @@
-// The reference plan: the figures of "Receitas", "Despesas", "Despesas por Função/Subfunção" and "Restos à Pagar"
+// The reference plan: the figures of "Receitas", "Despesas", "Despesas por Função/Subfunção", "Restos à Pagar", "Educação" and "Saúde"
 // read with one statement per account (or function/subfunction pair) and month, as the statements
 // were first written. The program reads the same figures with statements over all accounts at
 // once; the tests and the benchmark compare the files of both plans byte for byte.
@@ -305,6 +305,10 @@ const SectionTable &referenceSections()
                 entry.handler = expenseByFunctionPerPair;
             if (entry.cadastro == QStringLiteral("Restos à Pagar"))
                 entry.handler = unpaidCommitmentsPerAccount;
+            if (entry.cadastro == QStringLiteral("Educação"))
+                entry.handler = educationPerAccount;
+            if (entry.cadastro == QStringLiteral("Saúde"))
+                entry.handler = healthPerAccount;
         }
         return plan;
     }();

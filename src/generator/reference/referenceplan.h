@@ -9,7 +9,9 @@ namespace orbqz::reference {
 // at once. Run it with buildDocumentWith.
 const SectionTable &referenceSections();
 
-// "Restos à Pagar", one account and month at a time.
+// "Restos à Pagar", "Educação" and "Saúde", one account and month at a time.
 void unpaidCommitmentsPerAccount(AccountContext &account);
+void educationPerAccount(AccountContext &account);
+void healthPerAccount(AccountContext &account);
 
 } // namespace orbqz::reference
