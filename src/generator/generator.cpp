@@ -1,6 +1,6 @@
 #include "generator/generator.h"
 
-#include "generator/section.h"
+#include "generator/sections.h"
 #include "generator/walker.h"
 #include "shell/config.h"
 #include "shell/database.h"
@@ -11,6 +11,12 @@
 
 #include <QDir>
 #include <QSaveFile>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace orbqz {
 
@@ -96,18 +102,66 @@ private:
     bool m_own;
 };
 
+// While a run lasts, a confirmed cancel also stops the statement running at that moment: a statement
+// over all accounts may take seconds, and the user should not wait for it. The watcher cancels the
+// running statement every few tenths of a second until a checkpoint has taken the request.
+class StatementCanceller {
+public:
+    // `fired` tells afterwards that a statement may have failed because the watcher cancelled it.
+    StatementCanceller(Database &db, CancelFlag &cancel, std::atomic<bool> &fired)
+        : m_thread([this, &db, &cancel, &fired] {
+              std::unique_lock lock(m_mutex);
+              while (!m_stop) {
+                  if (cancel.load()) {
+                      db.cancelRunningStatement();
+                      fired = true;
+                  }
+                  m_wake.wait_for(lock, std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~StatementCanceller()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    StatementCanceller(const StatementCanceller &) = delete;
+    StatementCanceller &operator=(const StatementCanceller &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
                       ProgressObserver &progress, CancelFlag &cancel)
 {
+    return buildDocumentWith(programSections(), db, paths, request, run, progress, cancel);
+}
+
+Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathResolver &paths,
+                          const GenerationRequest &request, const RunValues &run, ProgressObserver &progress,
+                          CancelFlag &cancel)
+{
     Outcome outcome;
+    std::atomic<bool> statementCancelled{false};
     try {
         Dataset root = loadTemplate(paths);
         ReadTransaction transaction(db);
+        // Stopped before the transaction ends, so that the end is never the statement cancelled.
+        StatementCanceller canceller(db, cancel, statementCancelled);
         TemplateWalker walker({db, run, progress, cancel,
                                directoryWithSlash(nativePath(paths.resolve(QStringLiteral("D")))),
-                               courtNamespaceUri(paths.config()), QString::fromLatin1(kTemplateFileName)});
+                               courtNamespaceUri(paths.config()), QString::fromLatin1(kTemplateFileName), plan});
         TXMLSistemaType document;
         walker.walk(root, document);
         const QByteArray bytes = serializeDocument(document);
@@ -125,6 +179,11 @@ Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationR
     } catch (const RunCancelled &) {
         outcome.kind = Outcome::Kind::Cancelled;
     } catch (const Error &e) {
+        // A statement stopped by the cancel is the cancel, not a failure.
+        if (statementCancelled && takeCancelRequest(cancel)) {
+            outcome.kind = Outcome::Kind::Cancelled;
+            return outcome;
+        }
         outcome.kind = Outcome::Kind::Failed;
         outcome.message = QStringLiteral("ERRO: ") + e.text();
     } catch (const std::exception &e) {

@@ -1,7 +1,7 @@
 // The steps of "Gerar XML" before the build: output folder, consistency checks, files of other
 // modules, run values.
 #include "generator/generator.h"
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 #include "shell/error.h"

@@ -1,17 +1,194 @@
 #pragma once
-#include "generator/section.h"
+// What the walker hands a section for one template account, and the statement toolkit every
+// section uses: statements joined from fixed fragments with bound values (each text is prepared
+// once per connection and executed again with new values), figures read from them, statements
+// that read every account's figures at once, and the local files of other modules.
+#include "generator/generator.h"
+#include "generator/runvalues.h"
+#include "generator/uxml.h"
+#include "shell/progress.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class QSqlQuery;
 
 namespace orbqz {
 
-// The walker offers every template account to the section groups, in the order of the court's
-// dispatch table; each group compares the names it owns and fills the account when they match.
+class Database;
+class Dataset;
 
-// "Receitas", "Despesas" and "Despesas por Função/Subfunção".
-void dispatchRevenueAndExpense(AccountContext &account);
+// Thrown at a checkpoint that finds the cancel request set; the walker ends the run as cancelled.
+struct RunCancelled {};
 
-// "Deduções" and every cadastro after it in the dispatch table: actuarial projection, education,
-// health, debt, unpaid commitments, obligations, cash, active debt, tax incentives, guarantees,
-// credit operations and fiscal targets.
-void dispatchOtherSections(AccountContext &account);
+// The template rows of the account being computed (names exactly as in the template).
+struct TemplateRow {
+    QString cadastroName;
+    QString opcaoName;
+    QString opcaoId;
+    QString tipoName;
+    QString tipoValue;  // as stored
+    QString tipoId;
+    QString contaName;
+    QString contaValue; // trimmed: the account value
+    QString contaId;    // a null id reads as an empty text
+    int periodicidadeProperties = 0;
+    QString groupValue() const { return tipoValue.trimmed(); }
+};
 
+namespace sections {
+
+// A statement text joined from fixed fragments of the program, with the values of its "?" marks in
+// order. The same fragments give the same text, so the database layer prepares each text once.
+class Statement {
+public:
+    Statement() = default;
+    explicit Statement(const QString &fragment, QVariantList values = {}) { add(fragment, std::move(values)); }
+    Statement &add(const QString &fragment, QVariantList values = {});
+    // The entity restriction: `fragment` holds one mark for the entity code; nothing for entity 0.
+    Statement &entity(const RunValues &run, const QString &fragment);
+
+    const QString &text() const { return m_text; }
+    const QVariantList &values() const { return m_values; }
+
+private:
+    QString m_text;
+    QVariantList m_values;
+};
+
+// The figures of every key of grouped statements, each statement read once per run. A grouped
+// statement returns the key columns first, then the figures; a key is matched as the database
+// compares texts with "=": trailing blanks do not count, and a NULL (a null text bound, or a NULL
+// column) matches nothing.
+class GroupedFigures {
+public:
+    // The figures of `key` (one text per key column); a key without a row reads zeros, as the
+    // account's own statement would read COALESCE(SUM(...),0).
+    const std::vector<double> &of(Database &db, const Statement &statement, int keyColumns, int figureColumns,
+                                  const QStringList &key);
+
+private:
+    struct Result {
+        QHash<QString, std::vector<double>> rows;
+        std::vector<double> zeros;
+    };
+    std::unordered_map<QString, Result> m_results; // by statement text and values
+};
+
+} // namespace sections
+
+// What a section handler receives for one template account. The function/subfunction handlers add
+// their own `tipo` and `conta` elements and leave the last ones as the current ones.
+struct AccountContext {
+    Database &db;
+    const RunValues &run;
+    const TemplateRow &row;
+    TXMLCadastroType &cadastro;
+    TXMLOpcaoType &opcao;
+    TXMLTipoType *tipo;
+    TXMLContaType *conta;
+    ProgressObserver &progress;
+    CancelFlag &cancel;
+    QString dataDirectory; // native path of the year's data directory (code "D"), with a trailing "/"
+    sections::GroupedFigures &grouped; // the run's grouped statements, read at their first use
+
+    // A cancel checkpoint: throws RunCancelled (clearing the request) when the user asked to cancel.
+    void checkpoint() const
+    {
+        if (takeCancelRequest(cancel))
+            throw RunCancelled{};
+    }
+    // Adds a `periodicidade` to the current `conta` with the template's properties.
+    TXMLPeriodicidadeType &addPeriodicidade() const
+    {
+        TXMLPeriodicidadeType &p = conta->periodicidade.add();
+        p.properties = row.periodicidadeProperties;
+        return p;
+    }
+};
+
+// The handler of each cadastro of the court's template. The walker offers every account to the
+// handler of its cadastro; a cadastro without one is written without figures.
+using SectionHandler = void (*)(AccountContext &account);
+struct SectionEntry {
+    QString cadastro;
+    SectionHandler handler;
+};
+using SectionTable = std::vector<SectionEntry>;
+
+// The program's plan: grouped statements wherever the figures of all accounts can be read at once.
+const SectionTable &programSections();
+// Offers the account to the handler of its cadastro in `table`.
+void dispatchAccount(AccountContext &account, const SectionTable &table);
+// buildDocument with the handlers of `plan`, so that another plan can be compared with the program's.
+Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathResolver &paths,
+                          const GenerationRequest &request, const RunValues &run, ProgressObserver &progress,
+                          CancelFlag &cancel);
+
+namespace sections {
+
+// Runs the statement and hands each row to `onRow`. A row that fails to come (the server refuses
+// it, a value does not fit) is a DatabaseError, never an early end of the rows.
+void forEachRow(Database &db, const Statement &statement, const std::function<void(const QSqlQuery &)> &onRow);
+// The first column of the first row as a number; no row or NULL reads 0.
+double figure(Database &db, const Statement &statement);
+// The first `columns` columns of the first row; no row or NULL reads 0.
+std::vector<double> figures(Database &db, const Statement &statement, int columns);
+// Every row of a list query, its first `columns` columns as values (a NULL stays a null QVariant).
+std::vector<QVariantList> listRows(Database &db, const Statement &statement, int columns);
+
+// The month ("01".."12") as the number EXTRACT(MONTH ...) compares with.
+int monthNumber(const QString &month);
+// The template's account and group codes without their dots ("1.2.3" is stored as "123").
+QString withoutDots(QString code);
+
+// A file of the year's data directory, found without regard to case; empty when there is none.
+QString dataFile(const AccountContext &account, const QString &fileName);
+// Loads a data packet and checks that it has every named field (any case). A damaged file or a
+// missing field is an Error whose text names the file.
+// Numeric fields among `fields` must hold amounts (isAmount) in every row: a NaN, an infinity or a
+// figure of 10^15 or more is an Error naming the file, the row (1 = the file's first) and the field.
+void loadDataFile(const QString &path, const QStringList &fields, Dataset &table);
+void requireAmount(double value, const QString &path, int row, const QString &field);
+// The PPP figures text as a number: the locale's decimal separator or a dot. Throws Error naming
+// the entity and the field when the text is no number (an empty text included).
+double pppNumber(const QString &text, int entity, const QString &field);
+
+// The handlers, one per cadastro of the court's template.
+void revenue(AccountContext &account);
+void expense(AccountContext &account);
+void expenseByFunction(AccountContext &account);
+void deductions(AccountContext &account);
+void actuarialProjection(AccountContext &account);
+void education(AccountContext &account);
+void health(AccountContext &account);
+void debtRealized(AccountContext &account);
+void debtAmortized(AccountContext &account);
+void unpaidCommitments(AccountContext &account);
+void financialObligations(AccountContext &account);
+void cashBalances(AccountContext &account);
+void activeDebt(AccountContext &account);
+void taxIncentives(AccountContext &account);
+void guarantees(AccountContext &account);
+void creditOperations(AccountContext &account);
+void fiscalTargets(AccountContext &account);
+// The year's budget spread over the six bimesters, the first share taking the rounding difference.
+void spreadOverBimesters(AccountContext &account, double budget);
+// Two options of "Despesas" kept in their own file.
+void financialProgramming(AccountContext &account);
+void pppExpenses(AccountContext &account);
+
+// "Despesas por Função/Subfunção" builds one tipo/conta pair per function and subfunction; the way
+// a pair's figures are read is the plan's.
+enum class PairView { Realised, Annulled, Budgeted };
+using PairFigures = void (*)(AccountContext &account, PairView view, const QString &funcao, const QString &subfuncao);
+void expenseByFunctionWith(AccountContext &account, PairFigures pairFigures);
+
+} // namespace sections
 } // namespace orbqz

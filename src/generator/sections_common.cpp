@@ -1,4 +1,4 @@
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 #include "shell/dataset.h"
@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace orbqz::sections {
 
@@ -57,6 +59,72 @@ std::vector<double> figures(Database &db, const Statement &statement, int column
         }
     });
     return result;
+}
+
+std::vector<QVariantList> listRows(Database &db, const Statement &statement, int columns)
+{
+    std::vector<QVariantList> rows;
+    forEachRow(db, statement, [&](const QSqlQuery &query) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row << query.value(i);
+        rows.push_back(std::move(row));
+    });
+    return rows;
+}
+
+namespace {
+
+// A key text as "=" compares it: trailing blanks do not count.
+QString comparedText(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+QString joinedKey(const QStringList &parts)
+{
+    QStringList compared;
+    for (const QString &part : parts)
+        compared << comparedText(part);
+    return compared.join(QChar(0x1f));
+}
+
+} // namespace
+
+const std::vector<double> &GroupedFigures::of(Database &db, const Statement &statement, int keyColumns,
+                                              int figureColumns, const QStringList &key)
+{
+    QString id = statement.text();
+    for (const QVariant &value : statement.values())
+        id += QChar(0x1e) + value.toString();
+    auto found = m_results.find(id);
+    if (found == m_results.end()) {
+        Result result;
+        result.zeros.assign(std::size_t(figureColumns), 0.0);
+        forEachRow(db, statement, [&](const QSqlQuery &query) {
+            QStringList parts;
+            for (int i = 0; i < keyColumns; ++i) {
+                if (query.value(i).isNull())
+                    return; // a NULL key equals no account's code
+                parts << query.value(i).toString();
+            }
+            std::vector<double> row(std::size_t(figureColumns), 0.0);
+            for (int i = 0; i < figureColumns; ++i) {
+                const QVariant value = query.value(keyColumns + i);
+                row[std::size_t(i)] = value.isNull() ? 0.0 : value.toDouble();
+            }
+            result.rows.insert(joinedKey(parts), std::move(row));
+        });
+        found = m_results.emplace(id, std::move(result)).first;
+    }
+    // A null text is bound as NULL: it equals nothing.
+    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+        return found->second.zeros;
+    const auto row = found->second.rows.constFind(joinedKey(key));
+    return row == found->second.rows.constEnd() ? found->second.zeros : row.value();
 }
 
 double figure(Database &db, const Statement &statement)

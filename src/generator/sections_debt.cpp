@@ -1,5 +1,5 @@
 // "Dívidas Realizadas", "Dívidas Amortizadas", "Dívida Ativa" and "Operação de Crédito".
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 

@@ -1,5 +1,5 @@
 // "Deduções", "Projeção Atuarial", "Educação" and "Saúde".
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 #include "shell/dataset.h"
@@ -150,68 +150,61 @@ const EarmarkedSection &healthSection()
 }
 
 const QString kLineEntity = QStringLiteral(" and b.empresa = ?");
+const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
 
+// Each statement reads the figures of every court group and code at once.
 // No COALESCE: a line without alterations makes the whole figure NULL, read as 0.
 const QString kUpdatedAppropriation = QStringLiteral(
-    "SELECT SUM(A.DOTAC) + SUM(A.ALTDO) AS ATUALIZADO FROM DESPESA_NIVEL(?,?) A "
-    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.DOTAC) + SUM(A.ALTDO) FROM DESPESA_NIVEL(?,?) A "
+    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kLiquidatedPositive = QStringLiteral(
-    "SELECT SUM(A.VADEM) AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
+    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.VADEM) FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
     "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0 "
-    "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0");
 const QString kLiquidatedNegative = QStringLiteral(
-    "SELECT SUM(A.VADEM) AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
+    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.VADEM) FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
     "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0 "
-    "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0");
 const QString kInitialAppropriation = QStringLiteral(
-    "SELECT SUM(DESORC.DOTAC) AS ORCADO FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
-    "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(DESORC.DOTAC) FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
+    "WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kAppropriationEntity = QStringLiteral(" AND DESORC.EMPRESA = ?");
 const QString kUpdatedEstimate = QStringLiteral(
-    "select coalesce(sum(a.orcada_atual),0) as atualizada from receita_nivel (?,?) A "
-    "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
+    "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kRevenuePositive = QStringLiteral(
-    "select coalesce(sum(a.varec),0) as realizada from receit a inner join recdis b on b.ficha = a.ficha "
+    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.varec),0) from receit a inner join recdis b on b.ficha = a.ficha "
     "where extract(month from a.dtlan) = ? and extract(year from a.dtlan) = (select mexer from cadcli) "
-    "and B.GRUPO_ORB = ? AND B.COD_ORB = ? AND A.VAREC > 0");
+    "AND A.VAREC > 0");
 const QString kRevenueNegative = QStringLiteral(
-    "select coalesce(sum(a.varec),0) as cancelada from receit a inner join recdis b on b.ficha = a.ficha "
+    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.varec),0) from receit a inner join recdis b on b.ficha = a.ficha "
     "where extract(month from a.dtlan) = ? and extract(year from a.dtlan) = (select mexer from cadcli) "
-    "and B.GRUPO_ORB = ? AND B.COD_ORB = ? AND A.VAREC < 0");
+    "AND A.VAREC < 0");
 const QString kRevenueBudgetTable = QStringLiteral(
-    "SELECT COALESCE(SUM(A.TOTOR),0) AS ORCADA FROM RECORC A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-    "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.TOTOR),0) FROM RECORC A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
+    "WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kRevenueBudgetTableEntity = QStringLiteral(" and a.empresa = ?"); // on RECORC
 const QString kInitialEstimate = QStringLiteral(
-    "select coalesce(sum(a.orcada_inicial),0) as orcada from receita_nivel (?,?) A "
-    "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?");
+    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.orcada_inicial),0) from receita_nivel (?,?) A "
+    "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB IS NOT NULL");
 
-// A statement over one period (start and end date) for the account's group and code.
-Statement periodStatement(const AccountContext &account, const QString &text, const QDate &start, const QDate &end,
-                          const QString &entityFragment)
+// The account's figure from a statement over all groups and codes.
+double ofCode(AccountContext &account, const QString &text, const QVariantList &values, const QString &entityFragment)
 {
-    Statement s(text, {start, end, account.row.groupValue(), account.row.contaValue});
+    Statement s(text, values);
     s.entity(account.run, entityFragment);
-    return s;
+    s.add(kByGroupAndCode);
+    return account.grouped.of(account.db, s, 2, 1, {account.row.groupValue(), account.row.contaValue}).front();
 }
 
-// A statement over one month (compared with EXTRACT(MONTH ...)) for the account's group and code.
-Statement monthStatement(const AccountContext &account, const QString &text, const QString &month,
-                         const QString &entityFragment)
+double ofCodeInPeriod(AccountContext &account, const QString &text, const QDate &start, const QDate &end)
 {
-    Statement s(text, {monthNumber(month), account.row.groupValue(), account.row.contaValue});
-    s.entity(account.run, entityFragment);
-    return s;
+    return ofCode(account, text, {start, end}, kLineEntity);
 }
 
-// A statement without period for the account's group and code.
-Statement codeStatement(const AccountContext &account, const QString &text, const QString &entityFragment)
+double ofCodeInMonth(AccountContext &account, const QString &text, const QString &month)
 {
-    Statement s(text, {account.row.groupValue(), account.row.contaValue});
-    s.entity(account.run, entityFragment);
-    return s;
+    return ofCode(account, text, {monthNumber(month)}, kLineEntity);
 }
 
 void earmarked(AccountContext &account, const EarmarkedSection &section)
@@ -219,50 +212,40 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
     const RunValues &run = account.run;
     const QString &opcao = account.row.opcaoName;
     const QString &tipo = account.row.tipoId;
-    Database &db = account.db;
     const QString months[] = {run.firstMonth, run.secondMonth};
 
     if (opcao == section.liquidated && tipo == section.expenseTipo) {
         for (const QString &month : months) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        figure(db, periodStatement(account, kUpdatedAppropriation, run.monthStart(month),
-                                                   run.monthEnd(month), kLineEntity)));
-            p.addFigure(QStringLiteral("valor_liquidado"),
-                        figure(db, monthStatement(account, kLiquidatedPositive, month, kLineEntity)));
+                        ofCodeInPeriod(account, kUpdatedAppropriation, run.monthStart(month), run.monthEnd(month)));
+            p.addFigure(QStringLiteral("valor_liquidado"), ofCodeInMonth(account, kLiquidatedPositive, month));
         }
     }
     if (opcao == section.annulled && tipo == section.expenseTipo) {
-        for (const QString &month : months) {
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"),
-                                                 figure(db, monthStatement(account, kLiquidatedNegative, month, kLineEntity)));
-        }
+        for (const QString &month : months)
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), ofCodeInMonth(account, kLiquidatedNegative, month));
     }
     if (opcao == section.budgetedExpense && tipo == section.expenseTipo) {
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"),
-                                             figure(db, codeStatement(account, kInitialAppropriation, kAppropriationEntity)));
+                                             ofCode(account, kInitialAppropriation, {}, kAppropriationEntity));
     }
     if (opcao == section.realizedRevenue && tipo == section.revenueTipo) {
         for (const QString &month : months) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        figure(db, periodStatement(account, kUpdatedEstimate, run.monthStart(month), run.monthEnd(month),
-                                                   kLineEntity)));
-            p.addFigure(QStringLiteral("valor_realizado"),
-                        figure(db, monthStatement(account, kRevenuePositive, month, kLineEntity)));
+                        ofCodeInPeriod(account, kUpdatedEstimate, run.monthStart(month), run.monthEnd(month)));
+            p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, kRevenuePositive, month));
         }
     }
     if (opcao == section.cancelledRevenue && tipo == section.revenueTipo) {
-        for (const QString &month : months) {
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"),
-                                                 figure(db, monthStatement(account, kRevenueNegative, month, kLineEntity)));
-        }
+        for (const QString &month : months)
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), ofCodeInMonth(account, kRevenueNegative, month));
     }
     if (opcao == section.budgetedRevenue && tipo == section.revenueTipo) {
         const double budget = section.revenueBudgetFromProcedure
-            ? figure(db, periodStatement(account, kInitialEstimate, run.monthStart(QStringLiteral("01")),
-                                         run.monthEnd(QStringLiteral("12")), kLineEntity))
-            : figure(db, codeStatement(account, kRevenueBudgetTable, kRevenueBudgetTableEntity));
+            ? ofCodeInPeriod(account, kInitialEstimate, run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")))
+            : ofCode(account, kRevenueBudgetTable, {}, kRevenueBudgetTableEntity);
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), budget);
     }
 }

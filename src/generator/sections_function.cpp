@@ -1,16 +1,14 @@
 // "Despesas por Função/Subfunção": the section builds its own tipo ("Função") and conta
 // ("SubFunção") elements, one pair per function and subfunction found in the database.
-#include "generator/sections_budget.h"
-
-#include "shell/database.h"
+#include "generator/sections.h"
 
 namespace orbqz::sections {
 
 namespace {
 
-const QString kRealised = QStringLiteral("Despesa por Função/Subfunção - Realizado");
-const QString kAnnulled = QStringLiteral("Despesa por Função/Subfunção - Anulada");
-const QString kBudgeted = QStringLiteral("Despesa por Função/Subfunção - Orçado "); // the blank is part of the name
+const QString kRealisedOption = QStringLiteral("Despesa por Função/Subfunção - Realizado");
+const QString kAnnulledOption = QStringLiteral("Despesa por Função/Subfunção - Anulada");
+const QString kBudgetedOption = QStringLiteral("Despesa por Função/Subfunção - Orçado "); // the blank is part of the name
 
 // Budget lines outside the extra-budget ones; TIPO "1" marks the modality 91 lines.
 const QString kLinePairs = QStringLiteral(
@@ -23,44 +21,36 @@ const QString kAppropriationPairs = QStringLiteral(
 const QString kAppropriationPairsEntity = QStringLiteral(" WHERE DESORC.empresa = ?");
 const QString kPairsOrder = QStringLiteral(" ORDER BY 1,2 ASCENDING");
 
-// The entity filter inside the sub-queries (alias D) and on the outer budget line (alias B).
-const QString kInnerEntity = QStringLiteral(" and D.empresa = ?");
+// The budget lines that the procedure reports for the month, by pair: a pair without any has no
+// figures that month, whatever was committed on it. Appropriation plus alterations.
+const QString kPairLines = QStringLiteral(
+    "SELECT B.FUNCAO, B.SUBFUNCAO, COALESCE(SUM(A.DOTAC) + SUM(A.ALTDO),0), COUNT(*) "
+    "FROM DESPESA_NIVEL(?,?) A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+    "WHERE B.FUNCAO IS NOT NULL AND B.SUBFUNCAO IS NOT NULL");
 const QString kOuterEntity = QStringLiteral(" and B.empresa = ?");
+const QString kPairLinesGroup = QStringLiteral(" GROUP BY B.FUNCAO, B.SUBFUNCAO");
+// Commitments and liquidations of the two months by pair and month: the positive entries, and the
+// negative ones (annulments) turned positive.
+const QString kPairCommitments = QStringLiteral(
+    "SELECT D.FUNCAO, D.SUBFUNCAO, EXTRACT(MONTH FROM DESPES.DATAE), "
+    "COALESCE(SUM(CASE WHEN DESPES.VADEM > 0 THEN DESPES.VADEM END),0), "
+    "COALESCE(SUM(CASE WHEN DESPES.VADEM < 0 THEN DESPES.VADEM END),0) * -1 "
+    "FROM DESPES INNER JOIN DESDIS D ON D.FICHA = DESPES.FICHA "
+    "WHERE EXTRACT(MONTH FROM DESPES.DATAE) IN (?,?) AND EXTRACT(YEAR FROM DESPES.DATAE) = (SELECT MEXER FROM CADCLI)");
+const QString kPairLiquidations = QStringLiteral(
+    "SELECT D.FUNCAO, D.SUBFUNCAO, EXTRACT(MONTH FROM VIEWLIQ.DATAE), "
+    "COALESCE(SUM(CASE WHEN VIEWLIQ.VADEM > 0 THEN VIEWLIQ.VADEM END),0), "
+    "COALESCE(SUM(CASE WHEN VIEWLIQ.VADEM < 0 THEN VIEWLIQ.VADEM END),0) * -1 "
+    "FROM VIEWLIQ INNER JOIN DESPES Y ON Y.PKEMP = VIEWLIQ.PKEMP INNER JOIN DESDIS D ON D.FICHA = Y.FICHA "
+    "WHERE EXTRACT(MONTH FROM VIEWLIQ.DATAE) IN (?,?) AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) = (SELECT MEXER FROM CADCLI)");
+const QString kInnerEntity = QStringLiteral(" and D.empresa = ?");
+const QString kByPairAndMonth = QStringLiteral(" GROUP BY 1, 2, 3");
 
-// Positive commitments and liquidations of the month; appropriation plus alterations as the
-// procedure reports them for the month.
-const QString kRealisedHead = QStringLiteral(
-    "SELECT B.FUNCAO,B.SUBFUNCAO, COALESCE(SUM(A.DOTAC) + SUM(A.ALTDO),0) AS DOTACAO,"
-    "(SELECT COALESCE(SUM(DESPES.VADEM),0) FROM DESPES INNER JOIN DESDIS D ON D.FICHA = DESPES.FICHA "
-    "WHERE D.FUNCAO = B.FUNCAO AND D.SUBFUNCAO = B.SUBFUNCAO AND DESPES.VADEM > 0 "
-    "AND EXTRACT(MONTH FROM DESPES.DATAE) = ? AND EXTRACT(YEAR FROM DESPES.DATAE) = (SELECT MEXER FROM CADCLI)");
-const QString kRealisedMiddle = QStringLiteral(
-    " ) AS EMPENHADO, (SELECT COALESCE(SUM(VIEWLIQ.VADEM),0) FROM VIEWLIQ INNER JOIN DESPES Y ON Y.PKEMP = VIEWLIQ.PKEMP "
-    "INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE D.FUNCAO = B.FUNCAO AND D.SUBFUNCAO = B.SUBFUNCAO "
-    "AND VIEWLIQ.VADEM > 0 AND EXTRACT(MONTH FROM VIEWLIQ.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) = (SELECT MEXER FROM CADCLI)");
-// Annulments are negative entries; both sub-queries turn them positive.
-const QString kAnnulledHead = QStringLiteral(
-    "SELECT B.FUNCAO,B.SUBFUNCAO, "
-    "(SELECT COALESCE(SUM(DESPES.VADEM),0) * -1 FROM DESPES INNER JOIN DESDIS D ON D.FICHA = DESPES.FICHA "
-    "WHERE D.FUNCAO = B.FUNCAO AND D.SUBFUNCAO = B.SUBFUNCAO AND DESPES.VADEM < 0 "
-    "AND EXTRACT(MONTH FROM DESPES.DATAE) = ? AND EXTRACT(YEAR FROM DESPES.DATAE) = (SELECT MEXER FROM CADCLI)");
-const QString kAnnulledMiddle = QStringLiteral(
-    " ) AS EMPENHADO, (SELECT COALESCE(SUM(VIEWLIQ.VADEM),0) * -1 FROM VIEWLIQ INNER JOIN DESPES Y ON Y.PKEMP = VIEWLIQ.PKEMP "
-    "INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE D.FUNCAO = B.FUNCAO AND D.SUBFUNCAO = B.SUBFUNCAO "
-    "AND VIEWLIQ.VADEM < 0 AND EXTRACT(MONTH FROM VIEWLIQ.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) = (SELECT MEXER FROM CADCLI)");
-const QString kPairTail = QStringLiteral(
-    " ) AS LIQUIDADO FROM DESPESA_NIVEL(?,?) A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE B.FUNCAO = ? AND B.SUBFUNCAO = ?");
-const QString kPairGroup = QStringLiteral(" GROUP BY B.FUNCAO, B.SUBFUNCAO ORDER BY 2,3");
-
-// The year's initial appropriation of the pair; no period.
-const QString kBudgetedFigure = QStringLiteral(
-    "SELECT COALESCE(SUM(DOTAC),0) AS DOTACAO FROM DESORC WHERE FUNCAO = ? AND SUBFUNCAO = ?");
-const QString kBudgetedFigureEntity = QStringLiteral(" AND DESORC.empresa = ?");
-
-enum class View { Realised, Annulled, Budgeted };
+// The year's initial appropriation by pair; no period.
+const QString kBudgeted = QStringLiteral(
+    "SELECT FUNCAO, SUBFUNCAO, COALESCE(SUM(DOTAC),0) FROM DESORC WHERE FUNCAO IS NOT NULL AND SUBFUNCAO IS NOT NULL");
+const QString kBudgetedEntity = QStringLiteral(" AND DESORC.empresa = ?");
+const QString kBudgetedGroup = QStringLiteral(" GROUP BY FUNCAO, SUBFUNCAO");
 
 // A listed code as the text compared with: a NULL code compares as an empty text.
 QString codeText(const QVariant &value)
@@ -69,60 +59,57 @@ QString codeText(const QVariant &value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// The month's statement of a pair: commitments and liquidations of the month (sub-queries) for the
-// budget lines that the procedure returns for the month.
-Statement pairMonthStatement(const AccountContext &account, View view, const QString &month, const QString &funcao,
-                             const QString &subfuncao)
+const std::vector<double> &ofMonths(AccountContext &account, const QString &text, const QString &funcao,
+                                    const QString &subfuncao, const QString &month)
 {
     const RunValues &run = account.run;
-    const int monthNo = monthNumber(month);
-    Statement s(view == View::Realised ? kRealisedHead : kAnnulledHead, {monthNo});
+    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
     s.entity(run, kInnerEntity);
-    s.add(view == View::Realised ? kRealisedMiddle : kAnnulledMiddle, {monthNo});
-    s.entity(run, kInnerEntity);
-    s.add(kPairTail, {run.monthStart(month), run.monthEnd(month), funcao, subfuncao});
-    s.entity(run, kOuterEntity);
-    s.add(kPairGroup);
-    return s;
+    s.add(kByPairAndMonth);
+    return account.grouped.of(account.db, s, 3, 2, {funcao, subfuncao, QString::number(monthNumber(month))});
 }
 
-void pairFigures(AccountContext &account, View view, const QString &funcao, const QString &subfuncao)
+void groupedPairFigures(AccountContext &account, PairView view, const QString &funcao, const QString &subfuncao)
 {
     const RunValues &run = account.run;
-    if (view == View::Budgeted) {
-        Statement s(kBudgetedFigure, {funcao, subfuncao});
-        s.entity(run, kBudgetedFigureEntity);
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(account.db, s));
+    if (view == PairView::Budgeted) {
+        Statement s(kBudgeted);
+        s.entity(run, kBudgetedEntity);
+        s.add(kBudgetedGroup);
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"),
+                                             account.grouped.of(account.db, s, 2, 1, {funcao, subfuncao}).front());
         return;
     }
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
-        const Statement s = pairMonthStatement(account, view, month, funcao, subfuncao);
+        Statement lines(kPairLines, {run.monthStart(month), run.monthEnd(month)});
+        lines.entity(run, kOuterEntity);
+        lines.add(kPairLinesGroup);
+        const std::vector<double> &line = account.grouped.of(account.db, lines, 2, 2, {funcao, subfuncao});
+        const bool reported = line[1] > 0;
+        const std::size_t sign = view == PairView::Realised ? 0 : 1;
+        const double committed = reported ? ofMonths(account, kPairCommitments, funcao, subfuncao, month)[sign] : 0.0;
+        const double liquidated = reported ? ofMonths(account, kPairLiquidations, funcao, subfuncao, month)[sign] : 0.0;
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        if (view == View::Realised) {
-            const std::vector<double> f = namedFigures(
-                account.db, s, {QStringLiteral("DOTACAO"), QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO")});
-            p.addFigure(QStringLiteral("valor_atualizado"), f[0]);
-            p.addFigure(QStringLiteral("valor_empenhado"), f[1]);
-            p.addFigure(QStringLiteral("valor_liquidado"), f[2]);
+        if (view == PairView::Realised) {
+            p.addFigure(QStringLiteral("valor_atualizado"), line[0]);
+            p.addFigure(QStringLiteral("valor_empenhado"), committed);
+            p.addFigure(QStringLiteral("valor_liquidado"), liquidated);
         } else {
-            const std::vector<double> f =
-                namedFigures(account.db, s, {QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO")});
-            p.addFigure(QStringLiteral("valor_anuladoempenhado"), f[0]);
-            p.addFigure(QStringLiteral("valor_anuladoliquidado"), f[1]);
+            p.addFigure(QStringLiteral("valor_anuladoempenhado"), committed);
+            p.addFigure(QStringLiteral("valor_anuladoliquidado"), liquidated);
         }
     }
 }
 
 // The first pair renames and fills the current tipo and conta; each further pair appends a new tipo
 // holding one conta. The pair filled last stays the current one.
-void pairLoop(AccountContext &account, View view)
+void pairLoop(AccountContext &account, PairView view, PairFigures pairFigures)
 {
-    Statement list(view == View::Budgeted ? kAppropriationPairs : kLinePairs);
-    list.entity(account.run, view == View::Budgeted ? kAppropriationPairsEntity : kLinePairsEntity);
+    Statement list(view == PairView::Budgeted ? kAppropriationPairs : kLinePairs);
+    list.entity(account.run, view == PairView::Budgeted ? kAppropriationPairsEntity : kLinePairsEntity);
     list.add(kPairsOrder);
-    const std::vector<QVariantList> pairs =
-        listRows(account.db, list, {QStringLiteral("FUNCAO"), QStringLiteral("SUBFUNCAO"), QStringLiteral("TIPO")});
-    const QString tipoId = view == View::Annulled ? QStringLiteral("1") : QStringLiteral("0");
+    const std::vector<QVariantList> pairs = listRows(account.db, list, 3);
+    const QString tipoId = view == PairView::Annulled ? QStringLiteral("1") : QStringLiteral("0");
 
     ProgressObserver &progress = account.progress;
     const int count = int(pairs.size());
@@ -160,19 +147,20 @@ void pairLoop(AccountContext &account, View view)
 
 } // namespace
 
-void expenseByFunction(AccountContext &account)
+void expenseByFunctionWith(AccountContext &account, PairFigures pairFigures)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == kRealised) {
-        pairLoop(account, View::Realised);
-        account.checkpoint();
-    }
-    if (opcao == kAnnulled) {
-        pairLoop(account, View::Annulled);
-        account.checkpoint();
-    }
-    if (opcao == kBudgeted)
-        pairLoop(account, View::Budgeted);
+    if (opcao == kRealisedOption)
+        pairLoop(account, PairView::Realised, pairFigures);
+    if (opcao == kAnnulledOption)
+        pairLoop(account, PairView::Annulled, pairFigures);
+    if (opcao == kBudgetedOption)
+        pairLoop(account, PairView::Budgeted, pairFigures);
+}
+
+void expenseByFunction(AccountContext &account)
+{
+    expenseByFunctionWith(account, groupedPairFigures);
 }
 
 } // namespace orbqz::sections

@@ -1,7 +1,7 @@
 // "Obrigações Financeiras ", "Disponibilidades", "Incentivos Fiscais", "Garantias e Contragarantias"
 // and "Meta Fiscal da LDO": figures typed in the manual-entry windows or by other modules, cash
 // balances and tax-incentive expense lines.
-#include "generator/sections_other.h"
+#include "generator/sections.h"
 
 #include "shell/database.h"
 #include "shell/dataset.h"

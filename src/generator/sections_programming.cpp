@@ -1,5 +1,5 @@
 // "Programação Financeira" and "De Caráter Continuado Derivada das PPP", two options of "Despesas".
-#include "generator/sections_budget.h"
+#include "generator/sections.h"
 
 #include "shell/dataset.h"
 #include "shell/error.h"
@@ -10,7 +10,7 @@ namespace orbqz::sections {
 
 namespace {
 
-const QString kEntities = QStringLiteral("SELECT * FROM TABEMPRESA");
+const QString kEntities = QStringLiteral("SELECT EMPRESA, NOME, ADM FROM TABEMPRESA");
 const QString kEntitiesOne = QStringLiteral(" where empresa = ?");
 const QString kEntitiesOrder = QStringLiteral(" ORDER BY EMPRESA ASCENDING");
 
@@ -36,10 +36,7 @@ const QString kProgramming = QStringLiteral(
     "FROM CRODES A INNER JOIN TABEMPRESA C ON C.EMPRESA = ? "
     "WHERE EXISTS (SELECT 1 FROM DESDIS B WHERE B.PODER = A.PODER AND B.ORGAO = A.ORGAO AND B.EMPRESA = ?)");
 
-const QStringList kMonthColumns = {
-    QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARCO"), QStringLiteral("ABRIL"),
-    QStringLiteral("MAIO"),    QStringLiteral("JUNHO"),     QStringLiteral("JULHO"), QStringLiteral("AGOSTO"),
-    QStringLiteral("SETEMBRO"), QStringLiteral("OUTUBRO"),  QStringLiteral("NOVEMBRO"), QStringLiteral("DEZEMBRO")};
+const int kFirstMonthColumn = 3; // after EMPRESA, NOME and ADM
 
 // The PPP figures as the generator reads them, and the file the PPP entry window writes.
 const QString kPppFiguresFile = QStringLiteral("ORBQZ_PPP2008.FDB");
@@ -59,14 +56,13 @@ void financialProgramming(AccountContext &account)
     Statement list(kEntities);
     list.entity(account.run, kEntitiesOne);
     list.add(kEntitiesOrder);
-    const std::vector<QVariantList> entities =
-        listRows(account.db, list, {QStringLiteral("EMPRESA"), QStringLiteral("NOME"), QStringLiteral("ADM")});
+    const std::vector<QVariantList> entities = listRows(account.db, list, 3);
     for (const QVariantList &entity : entities) {
         double totals[12] = {};
-        const std::vector<QVariantList> rows = listRows(account.db, Statement(kProgramming, {entity.at(0), entity.at(0)}), kMonthColumns);
+        const std::vector<QVariantList> rows = listRows(account.db, Statement(kProgramming, {entity.at(0), entity.at(0)}), kFirstMonthColumn + 12);
         for (const QVariantList &row : rows) {
             for (int m = 0; m < 12; ++m)
-                totals[m] += row.at(m).isNull() ? 0.0 : row.at(m).toDouble();
+                totals[m] += row.at(kFirstMonthColumn + m).isNull() ? 0.0 : row.at(kFirstMonthColumn + m).toDouble();
         }
         account.tipo->value = entity.at(2).toString();
         account.conta->value = entity.at(1).toString();

@@ -1,6 +1,6 @@
 #include "generator/walker.h"
 
-#include "generator/section.h"
+#include "generator/sections.h"
 #include "generator/sections.h"
 #include "shell/database.h"
 #include "shell/dataset.h"
@@ -144,10 +144,10 @@ void TemplateWalker::walk(Dataset &root, TXMLSistemaType &document)
                         requireFields(periodicidade, QStringLiteral("periodicidade"), {QStringLiteral("properties")},
                                       templateName);
                         row.periodicidadeProperties = periodicidadeProperties(periodicidade);
-                        AccountContext account{m_env.db, m_env.run, row,      cadastro,        opcao,
-                                               tipo,     conta,     progress, m_env.cancel, m_env.dataDirectory};
-                        dispatchRevenueAndExpense(account);
-                        dispatchOtherSections(account);
+                        AccountContext account{m_env.db, m_env.run, row,      cadastro,     opcao,
+                                               tipo,     conta,     progress, m_env.cancel, m_env.dataDirectory,
+                                               m_grouped};
+                        dispatchAccount(account, m_env.sections);
                         tipo = account.tipo;
                         conta = account.conta;
                     } catch (const Error &e) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "generator/runvalues.h"
+#include "generator/sections.h"
 #include "generator/uxml.h"
 #include "shell/progress.h"
 
@@ -23,6 +24,7 @@ public:
         QString dataDirectory; // the year's data directory ("D"), native, with a trailing "/"
         QString namespaceUri;  // the court's namespace URI
         QString templateName;  // the template's file name, for messages
+        const SectionTable &sections; // the handler of each cadastro
     };
 
     explicit TemplateWalker(Environment environment) : m_env(std::move(environment)) {}
@@ -35,6 +37,7 @@ public:
 private:
     void checkpoint();
     Environment m_env;
+    sections::GroupedFigures m_grouped;
 };
 
 // The namespace of the xsi prefix when the template leaves it empty.

@@ -3,6 +3,7 @@
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -105,10 +106,27 @@ void Database::open()
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DatabaseError(QStringLiteral("Não foi possível conectar à base de dados %1: %2").arg(m_settings.database, reason));
     }
+    // The driver hands out the attachment handle for calls of the client library.
+    const QVariant handle = db.driver()->handle();
+    if (handle.metaType() == QMetaType::fromType<isc_db_handle>())
+        m_handle = *static_cast<const isc_db_handle *>(handle.constData());
+}
+
+static_assert(std::is_same_v<isc_db_handle, unsigned int>, "the attachment handle is kept as an unsigned int");
+
+void Database::cancelRunningStatement()
+{
+    isc_db_handle handle = m_handle.load();
+    if (handle == 0)
+        return;
+    ISC_STATUS_ARRAY status{};
+    // "Nothing to cancel" is an answer, not a failure.
+    fb_cancel_operation(status, &handle, fb_cancel_raise);
 }
 
 void Database::close()
 {
+    m_handle = 0;
     m_statements.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;

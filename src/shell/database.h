@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -74,6 +75,10 @@ public:
     // is ended now rather than at its next use.
     void releaseStatement(const QString &sql);
 
+    // Cancels the statement running on this connection now; callable from any thread. The statement
+    // fails with the server's cancel error; with none running nothing happens.
+    void cancelRunningStatement();
+
     const DatabaseStats &stats() const { return m_stats; }
     void countFetchedRows(qint64 n) { m_stats.rowsFetched += n; }
 
@@ -91,6 +96,7 @@ private:
     std::unordered_map<QString, Statement> m_statements;
     quint64 m_epoch = 1;
     DatabaseStats m_stats;
+    std::atomic<unsigned int> m_handle{0}; // the client library's attachment handle while open
 };
 
 // A general-purpose query dataset (CdsAux, CdsGeral): close, set the statement, open with bound

@@ -1,7 +1,6 @@
 #pragma once
-// Runs one template account through the dispatch of the later sections against a real test
+// Runs one template account through the program's sections against a real test
 // database, and turns what it wrote into short texts that a test compares.
-#include "generator/section.h"
 #include "generator/sections.h"
 #include "shell/database.h"
 #include "shell/dataset.h"
@@ -60,12 +59,13 @@ public:
         m_tipo = TXMLTipoType();
         m_conta = TXMLContaType();
         Database &db = m_installation.db();
+        sections::GroupedFigures grouped;
         AccountContext context{db, m_run, m_row, m_cadastro, m_opcao, &m_tipo, &m_conta,
-                               m_progress, m_cancel, m_installation.dataDir()};
+                               m_progress, m_cancel, m_installation.dataDir(), grouped};
         // As in a generation run: the sections read in one transaction, which writes nothing.
         db.startTransaction();
         try {
-            dispatchOtherSections(context);
+            dispatchAccount(context, programSections());
         } catch (...) {
             db.rollback();
             throw;

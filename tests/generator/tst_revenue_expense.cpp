@@ -250,8 +250,8 @@ void TestRevenueExpense::paymentsFirstThroughCommitmentThenOwnLine()
     QCOMPARE(doc.account(kExpenseBudget, QStringLiteral("4.4.4")).periods, (Periods{{QStringLiteral("valor_orcado=0.00")}}));
 }
 
-// Each statement text is prepared once in a run and executed again with new values, whatever the
-// number of accounts.
+// The figures of all accounts come from one statement per figure and month, prepared once in a run,
+// whatever the number of accounts.
 void TestRevenueExpense::statementsPreparedOncePerRun()
 {
     TemplateBuilder t;
@@ -264,7 +264,7 @@ void TestRevenueExpense::statementsPreparedOncePerRun()
     const Run run = generate(*m_inst, m_out->path(), 1, 1);
     QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
     QCOMPARE(db.stats().statementsPrepared - before.statementsPrepared, 2); // estimate and realised
-    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 4 * 2 * 2);
+    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 2 * 2);
 }
 
 QTEST_GUILESS_MAIN(TestRevenueExpense)

@@ -1,0 +1,17 @@
+#pragma once
+// The statements of every figure as first written, one account at a time: a plan that only the
+// tests and the benchmark use, to check that the program's plan writes the same file.
+#include "generator/sections.h"
+
+namespace orbqz::reference {
+
+// The program's sections with the per-account statements wherever the program reads all accounts
+// at once. Run it with buildDocumentWith.
+const SectionTable &referenceSections();
+
+// "Restos à Pagar", "Educação" and "Saúde", one account and month at a time.
+void unpaidCommitmentsPerAccount(AccountContext &account);
+void educationPerAccount(AccountContext &account);
+void healthPerAccount(AccountContext &account);
+
+} // namespace orbqz::reference

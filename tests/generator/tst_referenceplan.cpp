@@ -1,0 +1,193 @@
+// The program reads the figures of all accounts at once; the reference plan reads them one account
+// and month at a time. Both must write the same file, byte for byte, in the same read transaction.
+#include "generator/reference/referenceplan.h"
+#include "generatorfixture.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace orbqz;
+using namespace orbqz::testing;
+using orbqz::test::TestInstallation;
+
+namespace {
+
+QByteArray planBytes(TestInstallation &installation, const SectionTable &plan, int entity, int bimester)
+{
+    QTemporaryDir folder;
+    const PathResolver paths(installation.config());
+    const GenerationRequest request{entity, bimester - 1, folder.path()};
+    const RunValues run = RunValues::forBimester(request.bimesterIndex, QString::number(installation.year()), entity);
+    CancelFlag cancel{false};
+    ProgressObserver silent;
+    const Outcome outcome = buildDocumentWith(plan, installation.db(), paths, request, run, silent, cancel);
+    if (outcome.kind != Outcome::Kind::Completed)
+        qFatal("run failed: %s", qUtf8Printable(outcome.message));
+    return fileBytes(outcome.filePath);
+}
+
+// The first line where the two files differ, for the failure message.
+QString firstDifference(const QByteArray &program, const QByteArray &reference)
+{
+    const QList<QByteArray> a = program.split('\n');
+    const QList<QByteArray> b = reference.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray left = i < a.size() ? a.at(i) : QByteArray();
+        const QByteArray right = i < b.size() ? b.at(i) : QByteArray();
+        if (left != right)
+            return QStringLiteral("line %1:\n  program:   %2\n  reference: %3")
+                .arg(i + 1)
+                .arg(QString::fromUtf8(left.trimmed()), QString::fromUtf8(right.trimmed()));
+    }
+    return QString();
+}
+
+void compareBothPlans(TestInstallation &installation, int entity, int bimester)
+{
+    Database &db = installation.db();
+    db.startTransaction();
+    const QByteArray program = planBytes(installation, programSections(), entity, bimester);
+    const QByteArray reference = planBytes(installation, reference::referenceSections(), entity, bimester);
+    db.rollback();
+    QVERIFY(!program.isEmpty());
+    QVERIFY2(program == reference, qUtf8Printable(firstDifference(program, reference)));
+}
+
+// Every option that the program reads over all accounts, with accounts named after their codes.
+void saveGroupedTemplate(const QString &tabdefDir, const QStringList &revenueCodes, const QStringList &expenseCodes)
+{
+    TemplateBuilder t;
+    t.cadastro(QStringLiteral("Receitas"));
+    for (const char *opcao : {"Receita Realizada e Atualizada", "Receita Cancelada", "Superávit Financeiro Utilizado",
+                              "Receita Orçamento", "Superávit Financeiro Verificado"}) {
+        t.opcao(QString::fromUtf8(opcao)).tipo(QStringLiteral("Receita"));
+        for (const QString &code : revenueCodes)
+            t.conta(code, code);
+    }
+    t.cadastro(QStringLiteral("Despesas"));
+    for (const char *opcao : {"Despesa Realizada", "Crédito Adicional da Despesa", "Despesa Anulada", "Despesa Orçamento"}) {
+        t.opcao(QString::fromUtf8(opcao)).tipo(QStringLiteral("Despesa"));
+        for (const QString &code : expenseCodes)
+            t.conta(code, code);
+    }
+    t.cadastro(QStringLiteral("Despesas por Função/Subfunção"));
+    for (const char *opcao : {"Despesa por Função/Subfunção - Realizado", "Despesa por Função/Subfunção - Anulada",
+                              "Despesa por Função/Subfunção - Orçado "}) {
+        t.opcao(QString::fromUtf8(opcao)).tipo(QStringLiteral("Função"), QString(), QStringLiteral("9"));
+        t.conta(QStringLiteral("SubFunção"), QString());
+    }
+    t.save(tabdefDir);
+}
+
+} // namespace
+
+class TestReferencePlan : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void smallDemo_data();
+    void smallDemo();
+    void edgeCases_data();
+    void edgeCases();
+
+private:
+    std::unique_ptr<TestInstallation> m_demo;
+    std::unique_ptr<TestInstallation> m_edges;
+};
+
+void TestReferencePlan::initTestCase()
+{
+    m_demo = std::make_unique<TestInstallation>(TestInstallation::Content::SmallDemo);
+    m_edges = std::make_unique<TestInstallation>();
+    saveGroupedTemplate(m_edges->tabdefDir(), {QStringLiteral("1.1.1"), QStringLiteral("1.1.2"), QString()},
+                        {QStringLiteral("3.1.1"), QStringLiteral("3.1.2"), QStringLiteral("9.9.9"), QString()});
+    Database &db = m_edges->db();
+    Rows rows{db};
+    rows.entity(1, QStringLiteral("Prefeitura"));
+    rows.entity(2, QStringLiteral("Câmara"), QStringLiteral("I"));
+    rows.entity(3, QStringLiteral("Fundo sem movimento"), QStringLiteral("I"));
+    // Two entities share a court code; one line carries it with a trailing blank, one has no code,
+    // one an empty code.
+    rows.expenseLine(11, QStringLiteral("3.1.1"), 1, 1000, QStringLiteral("04"), QStringLiteral("122"));
+    rows.expenseLine(12, QStringLiteral("3.1.1"), 2, 500, QStringLiteral("01"), QStringLiteral("031"));
+    rows.expenseLine(13, QStringLiteral("3.1.1 "), 2, 0, QStringLiteral("04"), QStringLiteral("122"), QStringLiteral("91"));
+    rows.expenseLine(14, QStringLiteral("3.1.2"), 1, 200, QStringLiteral("10"), QStringLiteral("301"));
+    rows.expenseLine(15, QStringLiteral("x"), 1, 300, QStringLiteral("12"), QStringLiteral("361"));
+    rows.expenseLine(16, QStringLiteral(""), 1, 50, QStringLiteral("12"), QStringLiteral("361"));
+    db.execute(QStringLiteral("UPDATE DESDIS SET BALCO_ORB = NULL, FUNCAO = NULL WHERE FICHA = 15"));
+    // A line opened in February: the procedure leaves it out of January.
+    rows.expenseLine(17, QStringLiteral("3.1.2"), 1, 0, QStringLiteral("08"), QStringLiteral("244"));
+    db.execute(QStringLiteral("UPDATE DESDIS SET DT_INSERIR = ? WHERE FICHA = 17"), {QDate(2024, 2, 15)});
+    rows.appropriation(11, 1000, QStringLiteral("04"), QStringLiteral("122"), QStringLiteral("90"), 1);
+    rows.appropriation(12, 500, QStringLiteral("01"), QStringLiteral("031"), QStringLiteral("90"), 2);
+    rows.appropriation(14, 200, QStringLiteral("10"), QStringLiteral("301"), QStringLiteral("91"), 1);
+    rows.appropriation(15, 300, QString(), QStringLiteral("361"), QStringLiteral("90"), 1);
+    int pkemp = 500;
+    for (int ficha : {11, 12, 13, 14, 15, 16, 17}) {
+        ++pkemp;
+        rows.commitment(pkemp, ficha, QDate(2024, 1, 31), 100 + ficha);
+        rows.commitment(pkemp + 100, ficha, QDate(2024, 2, 1), -(1 + ficha));
+        rows.liquidation(pkemp, QDate(2024, 1, 15), 50 + ficha);
+        rows.liquidation(pkemp, QDate(2024, 2, 29), -(2 + ficha));
+        // A payment of January's commitment in February, charged to another line.
+        rows.payment(pkemp, ficha == 11 ? 14 : ficha, QDate(2024, 2, 10), 10 + ficha);
+        rows.payment(pkemp, ficha, QDate(2024, 1, 1), 3 + ficha);
+    }
+    rows.decree(QStringLiteral("D1"), QDate(2024, 2, 20));
+    rows.additionalCredit(12, QStringLiteral("D1"), 70);
+    rows.additionalCredit(17, QStringLiteral("D1"), 40);
+    rows.revenueLine(1, QStringLiteral("1.1.1"), 1);
+    rows.revenueLine(2, QStringLiteral("1.1.1"), 2);
+    rows.revenueLine(3, QStringLiteral("1.1.2 "), 1);
+    rows.revenueLine(4, QStringLiteral("y"), 1);
+    db.execute(QStringLiteral("UPDATE RECDIS SET BALCO_ORB = NULL WHERE FICHA = 4"));
+    for (int ficha : {1, 2, 3, 4}) {
+        rows.revenueBudget(ficha, 1200.07 * ficha, ficha == 2 ? 2 : 1);
+        rows.revenueReestimate(ficha, QDate(2024, 2, 1), 10 * ficha);
+        rows.revenueEntry(ficha, QDate(2024, 1, 1), 20 + ficha);
+        rows.revenueEntry(ficha, QDate(2024, 2, 29), -(4 + ficha));
+    }
+}
+
+void TestReferencePlan::smallDemo_data()
+{
+    QTest::addColumn<int>("entity");
+    QTest::addColumn<int>("bimester");
+    // The consolidated report and the first entity of each kind.
+    QList<int> entities{0};
+    Dataset kinds = m_demo->db().select(QStringLiteral("SELECT MIN(EMPRESA) AS EMPRESA FROM TABEMPRESA GROUP BY TIPO, ADM"));
+    for (kinds.first(); !kinds.eof(); kinds.next())
+        entities << int(kinds.asInt(QStringLiteral("EMPRESA")));
+    for (int entity : entities)
+        for (int bimester : {1, 3, 6})
+            QTest::addRow("entity %d, bimester %d", entity, bimester) << entity << bimester;
+}
+
+void TestReferencePlan::smallDemo()
+{
+    QFETCH(int, entity);
+    QFETCH(int, bimester);
+    compareBothPlans(*m_demo, entity, bimester);
+}
+
+// Shared codes, codes with a trailing blank, lines without code or function, a line opened in the
+// second month, payments of the first month's commitments in the second, an entity without movement.
+void TestReferencePlan::edgeCases_data()
+{
+    QTest::addColumn<int>("entity");
+    QTest::addColumn<int>("bimester");
+    for (int entity : {0, 1, 2, 3})
+        for (int bimester : {1, 2})
+            QTest::addRow("entity %d, bimester %d", entity, bimester) << entity << bimester;
+}
+
+void TestReferencePlan::edgeCases()
+{
+    QFETCH(int, entity);
+    QFETCH(int, bimester);
+    compareBothPlans(*m_edges, entity, bimester);
+}
+
+QTEST_GUILESS_MAIN(TestReferencePlan)
+#include "tst_referenceplan.moc"
