@@ -45,6 +45,10 @@ int main(int argc, char **argv)
         usage();
         return args.isEmpty() ? Refused : Ok;
     }
+    if (args.first() == QLatin1String("--version")) {
+        out(QStringLiteral("orbqz-cli " ORBQZ_VERSION));
+        return Ok;
+    }
     const QString name = args.takeFirst();
     const auto found = commands().find(name);
     if (found == commands().end()) {
