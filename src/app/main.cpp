@@ -16,6 +16,7 @@
 
 #include <ibase.h>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 using namespace orbqz;
@@ -68,8 +69,30 @@ static QString openArgument(const QStringList &arguments)
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
+// "--version" and "--help" are answered before anything needs a display.
+static bool answeredWithoutWindow(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("orbqz %s\n", ORBQZ_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("uso: orbqz [--config ARQUIVO] [--open JANELA]\n"
+                        "Abre o módulo. Sem --config: ORBQZ_CONFIG, senão Zepho.ini ao lado do programa, senão\n"
+                        "/etc/orbqz/Zepho.ini. --open abre uma janela logo depois da partida: %s.\n"
+                        "     orbqz --version   mostra a versão\n",
+                        qUtf8Printable(ui::TFrmPrincipalXMLQZ::workWindowNames().join(QStringLiteral(", "))));
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char **argv)
 {
+    if (answeredWithoutWindow(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB/QZ (XML)"));
     QApplication::setApplicationVersion(ui::TFrmPrincipalXMLQZ::fileVersion());

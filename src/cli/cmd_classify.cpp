@@ -44,7 +44,7 @@ ClassificationData::Set setOf(Kind kind)
 QString usageText()
 {
     return QStringLiteral(
-        "uso: orbqz-cli classify revenue|expense|commitments-previous|commitments-current [--entity N] [--yes] [--config FILE]\n"
+        "uso: orbqz-cli classify revenue|expense|commitments-previous|commitments-current [--entity N] [--yes] [--config ARQUIVO]\n"
         "Executa a Classificação Automática: fichas de receita, fichas de despesa, restos a pagar de exercícios\n"
         "anteriores ou restos a pagar do exercício atual. --entity N limita a classificação às linhas da entidade N\n"
         "(0: todas; os restos do exercício atual não têm filtro de entidade). A classificação não faz pergunta:\n"

@@ -19,15 +19,15 @@ constexpr int kDefaultYear = 2024; // a leap year: the data holds 29 February
 void usage()
 {
     out(QStringLiteral(
-        "uso: orbqz-cli demo --dir DIR [--size small|medium|large] [--year AAAA] [--seed N] [--force]\n"
-        "Escreve em DIR uma instalação completa em modo local com o município fictício de Ipê Dourado:\n"
-        "  DIR/Zepho.ini, a base DIR/ZEPHO_8/ARQ<ano>/ZEPHO<ano>.FDB, os arquivos do ORB/QZ em\n"
-        "  DIR/ZEPHO_8/TABDEF/ e os arquivos de outros módulos e de digitação em DIR/ZEPHO_8/ARQ<ano>/.\n"
+        "uso: orbqz-cli demo --dir PASTA [--size small|medium|large] [--year AAAA] [--seed N] [--force]\n"
+        "Escreve em PASTA uma instalação completa em modo local com o município fictício de Ipê Dourado:\n"
+        "  PASTA/Zepho.ini, a base PASTA/ZEPHO_8/ARQ<ano>/ZEPHO<ano>.FDB, os arquivos do ORB/QZ em\n"
+        "  PASTA/ZEPHO_8/TABDEF/ e os arquivos de outros módulos e de digitação em PASTA/ZEPHO_8/ARQ<ano>/.\n"
         "  --size   small (padrão, segundos), medium (cidade média) ou large (capital, alguns minutos)\n"
         "  --year   exercício (padrão %1, ano bissexto)\n"
         "  --seed   semente dos dados (padrão 1): a mesma semente dá os mesmos dados\n"
         "  --force  escreve num diretório que não está vazio (substitui a base e os arquivos do demo)\n"
-        "Depois: orbqz-cli import-chart --config DIR/Zepho.ini --yes")
+        "Depois: orbqz-cli import-chart --config PASTA/Zepho.ini --yes")
             .arg(kDefaultYear));
 }
 
@@ -80,7 +80,7 @@ int runDemoCommand(const QStringList &args)
     }
     const QString directory = options.value(QStringLiteral("--dir")).value_or(QString());
     if (directory.trimmed().isEmpty()) {
-        say(QStringLiteral("informe o diretório da instalação com --dir DIR"));
+        say(QStringLiteral("informe o diretório da instalação com --dir PASTA"));
         return Refused;
     }
     demo::DemoOptions demoOptions;

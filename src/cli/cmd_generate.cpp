@@ -59,7 +59,7 @@ int runGenerateCommand(const QStringList &args)
                           {QStringLiteral("--help"), QStringLiteral("--stats")});
     if (options.flag(QStringLiteral("--help"))) {
         out(QStringLiteral(
-            "uso: orbqz-cli generate --entity N --bimester B --out PASTA [--stats] [--config FILE]\n"
+            "uso: orbqz-cli generate --entity N --bimester B --out PASTA [--stats] [--config ARQUIVO]\n"
             "Gera balanxacontas.xml na PASTA para a entidade N (0: todas) e o bimestre B (1 a 6).\n"
             "Antes verifica a classificação (Empenhos de Restos à Pagar, Fichas da Saúde e da Educação).\n"
             "--stats mostra no fim os comandos executados e preparados, as linhas lidas, o tempo e a memória máxima.\n"

@@ -12,7 +12,7 @@ int runImportChartCommand(const QStringList &args)
 {
     const Options options(args, {QStringLiteral("--config")}, {QStringLiteral("--help"), QStringLiteral("--yes")});
     if (options.flag(QStringLiteral("--help"))) {
-        out(QStringLiteral("uso: orbqz-cli import-chart [--config FILE] [--yes]\n"
+        out(QStringLiteral("uso: orbqz-cli import-chart [--config ARQUIVO] [--yes]\n"
                            "Confere a versão do Plano de Contas do ORB/QZ e, com as tabelas vazias, oferece a importação\n"
                            "dos arquivos do TABDEF; --yes responde Sim à pergunta (sem ele a resposta é Não)."));
         return Ok;

@@ -10,7 +10,7 @@ int runPathsCommand(const QStringList &args)
 {
     const Options options(args, {QStringLiteral("--config")}, {QStringLiteral("--help")});
     if (options.flag(QStringLiteral("--help"))) {
-        out(QStringLiteral("uso: orbqz-cli paths [--config FILE] [CÓDIGO...]\n"
+        out(QStringLiteral("uso: orbqz-cli paths [--config ARQUIVO] [CÓDIGO...]\n"
                            "Mostra os diretórios que a configuração dá para cada código (padrão: B D TD)."));
         return Ok;
     }

@@ -13,30 +13,35 @@ using namespace orbqz::cli;
 namespace {
 
 struct Command {
-    const char *summary;
+    const char *summary; // one line, after the command's name
     std::function<int(const QStringList &)> run;
 };
 
 const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
-        {QStringLiteral("paths"), {"paths [CODE...]            prints the resolved directories", runPathsCommand}},
-        {QStringLiteral("packet"), {"packet dump FILE           prints a data packet's fields and rows", runPacketCommand}},
-        {QStringLiteral("import-chart"), {"import-chart [--yes]       chart version check and import", runImportChartCommand}},
-        {QStringLiteral("generate"), {"generate --entity N --bimester B --out DIR [--stats]   generates balanxacontas.xml", runGenerateCommand}},
-        {QStringLiteral("demo"), {"demo --dir DIR [--size small|medium|large] [--year YYYY] [--seed N] [--force]   writes a demo installation", runDemoCommand}},
-        {QStringLiteral("view"), {"view FILE [--type N [--csv OUT|--pdf OUT]] [--diff NEW]   lists, exports, prints or compares an account file", runViewCommand}},
-        {QStringLiteral("manual"), {"manual show garantias|ppp|obrigacoes   prints a manual-entry file per entity", runManualCommand}},
-        {QStringLiteral("classify"), {"classify revenue|expense|commitments-previous|commitments-current [--entity N] [--yes]   automatic classification", runClassifyCommand}},
+        {QStringLiteral("paths"), {"mostra os diretórios que a configuração dá aos códigos (B, D, TD...)", runPathsCommand}},
+        {QStringLiteral("packet"), {"dump ARQUIVO: mostra os campos e as linhas de um pacote de dados", runPacketCommand}},
+        {QStringLiteral("import-chart"), {"confere a versão do plano de contas do ORB/QZ e o importa", runImportChartCommand}},
+        {QStringLiteral("generate"), {"gera balanxacontas.xml de uma entidade e um bimestre", runGenerateCommand}},
+        {QStringLiteral("demo"), {"escreve uma instalação de demonstração (município fictício)", runDemoCommand}},
+        {QStringLiteral("view"), {"lista, exporta (CSV, PDF) ou compara um arquivo de contas balanxacontas.xml", runViewCommand}},
+        {QStringLiteral("manual"), {"show garantias|ppp|obrigacoes: mostra um arquivo de digitação por entidade", runManualCommand}},
+        {QStringLiteral("classify"), {"classificação automática de receitas, despesas ou restos a pagar", runClassifyCommand}},
     };
     return table;
 }
 
-void usage()
+void usage(void (*print)(const QString &))
 {
-    say(QStringLiteral("uso: orbqz-cli <comando> [opções]   (todo comando aceita --config FILE e --help)"));
+    print(QStringLiteral("uso: orbqz-cli <comando> [opções] [--config ARQUIVO]\n"
+                       "     orbqz-cli <comando> --help   mostra as opções do comando\n"
+                       "     orbqz-cli --version          mostra a versão\n"
+                       "comandos:"));
     for (const auto &[name, command] : commands())
-        say(QStringLiteral("  ") + QString::fromUtf8(command.summary));
+        print(QStringLiteral("  %1 %2").arg(name, -14).arg(QString::fromUtf8(command.summary)));
+    print(QStringLiteral("Sem --config: ORBQZ_CONFIG, senão Zepho.ini ao lado do programa, senão /etc/orbqz/Zepho.ini.\n"
+                       "Saída: 0 sucesso, 1 falha, 2 entrada recusada."));
 }
 
 // Painting the printed report needs Qt Gui; the offscreen platform gives it without a display.
@@ -66,8 +71,13 @@ int main(int argc, char **argv)
     }
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        usage();
+        // Asked for, the list goes to stdout; given for a missing command, to stderr.
+        usage(args.isEmpty() ? say : out);
         return args.isEmpty() ? Refused : Ok;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        out(QStringLiteral("orbqz-cli " ORBQZ_VERSION));
+        return Ok;
     }
     const QString name = args.takeFirst();
     const auto found = commands().find(name);

@@ -101,8 +101,18 @@ QString Config::locate(const QString &explicitPath)
     const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (dir.isEmpty())
         return QString();
-    const QString found = findFileNoCase(dir, QStringLiteral("Zepho.ini"));
-    return found.isEmpty() ? dir + QStringLiteral("/Zepho.ini") : found;
+    return findInstalled(dir, QStringLiteral("/etc/orbqz"));
+}
+
+QString Config::findInstalled(const QString &programDir, const QString &systemDir)
+{
+    const QString name = QStringLiteral("Zepho.ini");
+    for (const QString &dir : {programDir, systemDir}) {
+        const QString found = findFileNoCase(dir, name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return programDir + QLatin1Char('/') + name;
 }
 
 } // namespace orbqz

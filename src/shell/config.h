@@ -12,8 +12,11 @@ public:
     Config() = default;                       // no file: every key takes its default
     explicit Config(const QString &filePath); // a missing file behaves as an empty one
 
-    // --config FILE, else ORBQZ_CONFIG, else Zepho.ini beside the executable (name in any case).
+    // --config FILE, else ORBQZ_CONFIG, else Zepho.ini beside the executable, else the installed
+    // package's /etc/orbqz/Zepho.ini (names in any case).
     static QString locate(const QString &explicitPath = QString());
+    // Zepho.ini in programDir, else in systemDir; when neither holds one, programDir's (absent) file.
+    static QString findInstalled(const QString &programDir, const QString &systemDir);
     static Config load(const QString &explicitPath = QString()) { return Config(locate(explicitPath)); }
 
     QString filePath() const { return m_path; }

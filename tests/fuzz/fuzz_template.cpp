@@ -2,6 +2,7 @@
 // into the output document, which is then written. There is no database: a section that would
 // query one ends the walk with an Error, as a damaged template does.
 #include "generator/runvalues.h"
+#include "generator/sections.h"
 #include "generator/uxml.h"
 #include "generator/walker.h"
 #include "shell/database.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ProgressObserver silent;
     CancelFlag cancel{false};
     TemplateWalker walker({closed, run, silent, cancel, QStringLiteral("/nonexistent/"),
-                           QStringLiteral("http://tribunal.example/balanxaSchema"), QStringLiteral("ID_ORBQZ2008.XML")});
+                           QStringLiteral("http://tribunal.example/balanxaSchema"), QStringLiteral("ID_ORBQZ2008.XML"), programSections()});
     TXMLSistemaType document;
     try {
         walker.walk(root, document);

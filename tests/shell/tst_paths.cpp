@@ -21,6 +21,8 @@ private slots:
     void creationFailureNamesTheDirectory();
     void configReading();
     void missingConfigFileGivesDefaults();
+    void installedConfigSearch_data();
+    void installedConfigSearch();
     void nativePathAndCaseInsensitiveFind();
 };
 
@@ -146,6 +148,34 @@ void TestPaths::missingConfigFileGivesDefaults()
     QVERIFY(!resolver.serverMode());
     QCOMPARE(resolver.resolve("TD"), QString("\\TABDEF\\"));
     QCOMPARE(resolver.resolve("B"), QString("ARQ\\"));
+}
+
+void TestPaths::installedConfigSearch_data()
+{
+    QTest::addColumn<QString>("besideProgram"); // file name written beside the program, or empty
+    QTest::addColumn<QString>("system");        // file name written in the system directory, or empty
+    QTest::addColumn<QString>("expected");      // "program/NAME" or "system/NAME"
+
+    QTest::newRow("beside the program only") << "Zepho.ini" << "" << "program/Zepho.ini";
+    QTest::newRow("beside the program wins") << "ZEPHO.INI" << "Zepho.ini" << "program/ZEPHO.INI";
+    QTest::newRow("system-wide, any case") << "" << "zepho.ini" << "system/zepho.ini";
+    QTest::newRow("none: the program's is named") << "" << "" << "program/Zepho.ini";
+}
+
+void TestPaths::installedConfigSearch()
+{
+    QFETCH(QString, besideProgram);
+    QFETCH(QString, system);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkpath("program") && QDir(tmp.path()).mkpath("system"));
+    for (const QString &file : {"program/" + besideProgram, "system/" + system}) {
+        if (file.endsWith('/'))
+            continue;
+        QFile f(tmp.path() + '/' + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(Config::findInstalled(tmp.path() + "/program", tmp.path() + "/system"), tmp.path() + '/' + expected);
 }
 
 void TestPaths::nativePathAndCaseInsensitiveFind()

@@ -265,12 +265,13 @@ QPixmap folderGlyph(int size)
     return pixmap;
 }
 
-QPixmap appIcon()
+QPixmap appIcon(int size)
 {
-    QPixmap pixmap = canvas(64, 64);
+    QPixmap pixmap = canvas(size, size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    drawEmblem(p, QRectF(2, 2, 60, 60));
+    const qreal margin = size / 32.0;
+    drawEmblem(p, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
     return pixmap;
 }
 

@@ -56,7 +56,7 @@ QPixmap makerLogo();           // 32 x 32
 QPixmap waitBackground();      // 187 x 45
 QPixmap exitGlyph(int size);   // a power symbol for the exit buttons
 QPixmap folderGlyph(int size); // for the folder chooser button
-QPixmap appIcon();             // 64 x 64
+QPixmap appIcon(int size = 64); // square; also rendered into the package's icon theme sizes
 } // namespace artwork
 
 } // namespace orbqz::ui
