@@ -64,7 +64,7 @@ void printTable(Dataset &table, EntryKind kind)
 int runManualCommand(const QStringList &args)
 {
     const Options options(args, {QStringLiteral("--config")}, {QStringLiteral("--help")});
-    const QString usage = QStringLiteral("uso: orbqz-cli manual show garantias|ppp|obrigacoes [--config FILE]");
+    const QString usage = QStringLiteral("uso: orbqz-cli manual show garantias|ppp|obrigacoes [--config ARQUIVO]");
     if (options.flag(QStringLiteral("--help"))) {
         out(usage + QStringLiteral("\nMostra, por entidade, o arquivo de lançamento manual do diretório de dados (D):\n"
                                    "uma linha de títulos e uma linha por registro, valores separados por tabulação;\n"

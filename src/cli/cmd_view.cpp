@@ -68,7 +68,7 @@ int runViewCommand(const QStringList &args)
                           {QStringLiteral("--help")});
     if (options.flag(QStringLiteral("--help"))) {
         out(QStringLiteral(
-            "uso: orbqz-cli view ARQUIVO [--type N [--csv SAIDA | --pdf SAIDA]] [--diff NOVO] [--config FILE]\n"
+            "uso: orbqz-cli view ARQUIVO [--type N [--csv SAIDA | --pdf SAIDA]] [--diff NOVO] [--config ARQUIVO]\n"
             "ARQUIVO é um balanxacontas.xml (ou a pasta que o contém).\n"
             "Sem opções lista o menu: cadastros, opções e, numerados a partir de 0, os tipos.\n"
             "--type N mostra as contas do tipo N em colunas separadas por \";\"; --csv grava essa tabela\n"

@@ -1,5 +1,7 @@
 #include "classification/ui/PesPlano.h"
 
+#include "shell/ui/widgets.h"
+
 #include <QShowEvent>
 
 namespace orbqz::ui {
@@ -28,6 +30,7 @@ void TFrmPesPlano::showEvent(QShowEvent *event)
     LookupDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        centreOnScreen(this); // the chart lookup opens in the middle of the screen, not over its caller
         runSearch(0, QString());
     }
 }

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScreen>
+#include "shell/ui/widgets.h"
 
 namespace orbqz::ui {
 
@@ -66,11 +66,7 @@ void TfrmAguardeVista::advance()
 
 void TfrmAguardeVista::showNow(QWidget *near)
 {
-    QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this, near);
     updateGaugeVisibility();
     show();
     repaint();

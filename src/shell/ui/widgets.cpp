@@ -6,10 +6,21 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
 namespace orbqz::ui {
+
+void centreOnScreen(QWidget *widget, const QWidget *near)
+{
+    QScreen *screen = near ? near->screen() : widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        widget->move(screen->geometry().center() - QPoint(widget->width() / 2, widget->height() / 2));
+}
 
 // ---------------------------------------------------------------------------------- group bar
 

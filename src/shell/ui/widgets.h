@@ -9,6 +9,9 @@ class QVBoxLayout;
 
 namespace orbqz::ui {
 
+// Moves a top-level widget to the middle of the screen it is on (of `near`'s screen when given).
+void centreOnScreen(QWidget *widget, const QWidget *near = nullptr);
+
 // A bar of button groups in exclusive mode: opening one group closes the others. Painted with a
 // teal-to-black gradient.
 class GroupBar : public QWidget {

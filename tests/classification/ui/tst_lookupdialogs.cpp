@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace orbqz;
@@ -53,6 +54,7 @@ private slots:
     void invalidSearchShowsTheErrorAndAnEmptyList();
     void doubleClickOrEnterConfirmsTheRow();
     void categoryLookup();
+    void chartLookupOpensInTheMiddleOfTheScreen();
 };
 
 void TestLookupDialogs::callerFilterStaysOverEverySearch_data()
@@ -168,6 +170,20 @@ void TestLookupDialogs::categoryLookup()
     QCOMPARE(dialog.model()->rowCount(), 1);
     QCOMPARE(dialog.choice(), QStringLiteral("3.3.90.30.00"));
     QVERIFY(messages.entries().empty());
+}
+
+void TestLookupDialogs::chartLookupOpensInTheMiddleOfTheScreen()
+{
+    TestInstallation install;
+    RecordedMessages messages;
+    QWidget caller;
+    caller.setGeometry(10, 10, 200, 150); // a caller in a corner: the lookup must not open over it
+    caller.show();
+    TFrmPesPlano dialog(install.db(), messages, &caller);
+    dialog.show();
+    const QPoint middle = dialog.screen()->geometry().center();
+    QVERIFY2((dialog.frameGeometry().center() - middle).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("centre %1,%2").arg(dialog.frameGeometry().center().x()).arg(dialog.frameGeometry().center().y())));
 }
 
 QTEST_MAIN(TestLookupDialogs)
