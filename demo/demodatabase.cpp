@@ -706,8 +706,8 @@ void Builder::writeCommitments()
                                                       "INSC VARCHAR(1)", "EXTRA VARCHAR(1)", "CFPRO_ANT VARCHAR(21)", "CFPRO VARCHAR(21)",
                                                       "DATAE DATE", "EMPRESA INTEGER"});
     static const QString kinds[] = {QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("N")};
-    const QVariant noText(QMetaType(QMetaType::QString));
-    const QVariant noKey(QMetaType(QMetaType::Int));
+    const QVariant noText{QMetaType(QMetaType::QString)};
+    const QVariant noKey{QMetaType(QMetaType::Int)};
     // A commitment (pkempa 0) or the annulment of one (negative amount, pkempa its key).
     auto addCommitment = [&](Entity &entity, const ExpenseLine &line, int pkemp, const QString &tpem, int pkempa, const QDate &date,
                              const QDate &liquidated, Cents amount, int supplier, const QString &grupo, const QString &codigo) {
