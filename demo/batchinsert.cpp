@@ -5,16 +5,8 @@
 namespace orbqz::demo {
 
 BatchInserter::BatchInserter(Database &db, const QString &table, const QStringList &columns, int rowsPerBlock)
-    : m_db(db), m_table(table)
+    : m_db(db), m_table(table), m_names(columns)
 {
-    for (const QString &column : columns) {
-        const QString definition = column.simplified();
-        const int blank = definition.indexOf(QLatin1Char(' '));
-        if (blank <= 0)
-            throw Error(QStringLiteral("Coluna sem tipo: %1").arg(column));
-        m_names << definition.left(blank);
-        m_types << definition.mid(blank + 1);
-    }
     // A block's parameters must fit in one message: about 240 values per statement is well inside.
     m_rowsPerBlock = rowsPerBlock > 0 ? rowsPerBlock : qMax(1, 600 / int(m_names.size()));
 }
@@ -28,7 +20,7 @@ QString BatchInserter::blockSql(int rows) const
         QStringList marks;
         for (int c = 0; c < m_names.size(); ++c) {
             const QString name = QStringLiteral("P%1_%2").arg(r).arg(c);
-            parameters << name + QLatin1Char(' ') + m_types.at(c) + QStringLiteral(" = ?");
+            parameters << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(name, m_table, m_names.at(c));
             marks << QLatin1Char(':') + name;
         }
         body += insert + marks.join(QLatin1Char(',')) + QStringLiteral(");\n");

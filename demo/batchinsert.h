@@ -8,9 +8,9 @@
 namespace orbqz::demo {
 
 // Inserts many rows into one table fast: rows are buffered and sent as EXECUTE BLOCK statements of
-// up to `rowsPerBlock` INSERTs each, every value a bound parameter. A column is given as
-// "NAME TYPE", the type as the block declares its parameter ("INTEGER", "DATE", "VARCHAR(60)",
-// "NUMERIC(15,2)", ...). The caller's transaction holds the rows; flush() sends what is buffered.
+// up to `rowsPerBlock` INSERTs each, every value a bound parameter. Columns are given by name; each
+// parameter is declared with the type of its column as the database defines it (TYPE OF COLUMN), so
+// the schema is written only in db/. The caller's transaction holds the rows; flush() sends what is buffered.
 class BatchInserter {
 public:
     BatchInserter(Database &db, const QString &table, const QStringList &columns, int rowsPerBlock = 0);
@@ -24,7 +24,6 @@ private:
     Database &m_db;
     QString m_table;
     QStringList m_names;
-    QStringList m_types;
     int m_rowsPerBlock;
     QString m_fullBlockSql;
     QVariantList m_pending;

@@ -272,7 +272,7 @@ void Builder::writeSettings()
     client.phone = QStringLiteral("(31) 3555-0100");
     insertCadcliRow(m_db, m_year, client);
     m_db.execute(QStringLiteral("INSERT INTO LOGO (LOGO) VALUES (?)"), {townCrestPng()});
-    auto entitiesOut = inserter(QStringLiteral("TABEMPRESA"), {"EMPRESA INTEGER", "NOME VARCHAR(80)", "ADM VARCHAR(1)", "TIPO VARCHAR(1)", "CNPJ VARCHAR(18)"});
+    auto entitiesOut = inserter(QStringLiteral("TABEMPRESA"), {"EMPRESA", "NOME", "ADM", "TIPO", "CNPJ"});
     for (const Entity &e : m_entities)
         entitiesOut->add({e.info.code, e.info.name, e.info.adm, e.info.tipo, e.info.cnpj});
     entitiesOut->flush();
@@ -283,26 +283,25 @@ void Builder::writeSettings()
 
 void Builder::writeReferenceTables()
 {
-    auto functionsOut = inserter(QStringLiteral("TABFUNCAO"), {"FUNCAO VARCHAR(2)", "NOME VARCHAR(60)"});
+    auto functionsOut = inserter(QStringLiteral("TABFUNCAO"), {"FUNCAO", "NOME"});
     for (const NamedCode &f : functions())
         functionsOut->add({f.code, f.name});
     functionsOut->flush();
-    auto subfunctionsOut = inserter(QStringLiteral("TABSUBFUNCAO"), {"SUBFUNCAO VARCHAR(3)", "NOME VARCHAR(60)"});
+    auto subfunctionsOut = inserter(QStringLiteral("TABSUBFUNCAO"), {"SUBFUNCAO", "NOME"});
     for (const NamedCode &f : subfunctions())
         subfunctionsOut->add({f.code, f.name});
     subfunctionsOut->flush();
-    auto programmesOut = inserter(QStringLiteral("TABPROGRAMA"), {"PROGRAMA VARCHAR(4)", "NOME VARCHAR(60)"});
+    auto programmesOut = inserter(QStringLiteral("TABPROGRAMA"), {"PROGRAMA", "NOME"});
     for (const NamedCode &p : programmes())
         programmesOut->add({p.code, p.name});
     programmesOut->flush();
     auto catecOut = inserter(QStringLiteral("TABCATEC"),
-                             {"CATEGORIA VARCHAR(1)", "GRUPO VARCHAR(1)", "MODALIDADE VARCHAR(2)", "ELEMENTO VARCHAR(2)",
-                              "DESDOBRO VARCHAR(2)", "NOME VARCHAR(60)", "CATEC VARCHAR(12)", "COD_ORB VARCHAR(20)"});
+                             {"CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "NOME", "CATEC", "COD_ORB"});
     for (const Catec &c : catecs())
         catecOut->add({c.code.mid(0, 1), c.code.mid(2, 1), c.code.mid(4, 2), c.code.mid(7, 2), c.code.mid(10, 2), c.name, c.code,
                        c.code});
     catecOut->flush();
-    auto chartOut = inserter(QStringLiteral("CONPLA"), {"BALCO VARCHAR(15)", "NOME VARCHAR(80)", "NIVEL SMALLINT"});
+    auto chartOut = inserter(QStringLiteral("CONPLA"), {"BALCO", "NOME", "NIVEL"});
     static const QList<QPair<QString, QString>> ledger = {
         {"311000", "Disponível"}, {"311100", "Caixa"}, {"311200", "Bancos Conta Movimento"},
         {"311210", "Bancos Conta Movimento - Recursos Vinculados"}, {"311300", "Aplicações Financeiras"},
@@ -497,16 +496,12 @@ void Builder::writeExpenseLines()
 {
     stage(QStringLiteral("Fichas de despesa"), qint64(m_lines.size()));
     auto out = inserter(QStringLiteral("DESDIS"),
-                        {"FICHA INTEGER", "PODER VARCHAR(2)", "ORGAO VARCHAR(3)", "UNIDADE VARCHAR(2)", "FUNCAO VARCHAR(2)",
-                         "SUBFUNCAO VARCHAR(3)", "PROGRAMA VARCHAR(4)", "PROJATIV VARCHAR(4)", "ACAO VARCHAR(4)",
-                         "CATEGORIA VARCHAR(1)", "GRUPO VARCHAR(1)", "MODALIDADE VARCHAR(2)", "ELEMENTO VARCHAR(2)",
-                         "DESDOBRO VARCHAR(2)", "TIPO VARCHAR(2)", "VINGRUPO VARCHAR(3)", "VINCODIGO VARCHAR(3)",
-                         "BALCO VARCHAR(6)", "DOTAC NUMERIC(15,2)", "ALTDO NUMERIC(15,2)", "SATUA NUMERIC(15,2)",
-                         "TIPOORC VARCHAR(1)", "CODLO VARCHAR(9)", "CFPRO VARCHAR(21)", "CATEC VARCHAR(12)", "EXTRA VARCHAR(1)",
-                         "BALCO_ORB VARCHAR(18)", "RESTOS VARCHAR(1)", "EMPRESA INTEGER", "DT_INSERIR DATE",
-                         "GRUPO_ORB VARCHAR(5)", "COD_ORB VARCHAR(18)"});
-    auto appropriation = inserter(QStringLiteral("DESORC"), {"FICHA INTEGER", "DOTAC NUMERIC(15,2)", "FUNCAO VARCHAR(2)",
-                                                             "SUBFUNCAO VARCHAR(3)", "MODALIDADE VARCHAR(2)", "EMPRESA INTEGER"});
+                        {"FICHA", "PODER", "ORGAO", "UNIDADE", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV", "ACAO",
+                         "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "TIPO", "VINGRUPO", "VINCODIGO",
+                         "BALCO", "DOTAC", "ALTDO", "SATUA", "TIPOORC", "CODLO", "CFPRO", "CATEC", "EXTRA", "BALCO_ORB",
+                         "RESTOS", "EMPRESA", "DT_INSERIR", "GRUPO_ORB", "COD_ORB"});
+    auto appropriation = inserter(QStringLiteral("DESORC"),
+                                  {"FICHA", "DOTAC", "FUNCAO", "SUBFUNCAO", "MODALIDADE", "EMPRESA"});
     for (const ExpenseLine &l : m_lines) {
         const QString c = l.catec;
         out->add({l.ficha, l.poder, l.orgao, l.unidade, text(l.funcao), text(l.subfuncao), text(l.programa),
@@ -529,19 +524,19 @@ void Builder::writeExpenseLines()
         if (l.area)
             actions[{l.projativ, l.acao}] = l.acao == QLatin1String("0001") ? l.area->actionName
                                                                             : l.area->actionName + QStringLiteral(" - Unidade ") + l.acao;
-    auto actionsOut = inserter(QStringLiteral("TABACAO"), {"PROJATIV VARCHAR(4)", "ACAO VARCHAR(4)", "NOME VARCHAR(60)"});
+    auto actionsOut = inserter(QStringLiteral("TABACAO"), {"PROJATIV", "ACAO", "NOME"});
     for (const auto &[key, name] : actions)
         actionsOut->add({key.first, key.second, name.left(60)});
     actionsOut->flush();
     count(QStringLiteral("TABACAO"), actionsOut->rowsWritten());
     count(QStringLiteral("DESORC"), appropriation->rowsWritten());
 
-    auto decrees = inserter(QStringLiteral("CADDECRETO"), {"DECRETO VARCHAR(12)", "DTLAN DATE", "LEI VARCHAR(12)", "TIPO VARCHAR(1)", "HISTORICO VARCHAR(80)"});
+    auto decrees = inserter(QStringLiteral("CADDECRETO"), {"DECRETO", "DTLAN", "LEI", "TIPO", "HISTORICO"});
     for (const Decree &d : m_decrees)
         decrees->add({d.number, d.date, QStringLiteral("%1/%2").arg(m_year - 1).arg("LOA"), QStringLiteral("S"),
                       QStringLiteral("Abre créditos adicionais suplementares")});
     decrees->flush();
-    auto credits = inserter(QStringLiteral("DESALD"), {"PKALD INTEGER", "FICHA INTEGER", "DECRETO VARCHAR(12)", "VALOR NUMERIC(15,2)", "TIPO VARCHAR(1)"});
+    auto credits = inserter(QStringLiteral("DESALD"), {"PKALD", "FICHA", "DECRETO", "VALOR", "TIPO"});
     int key = 0;
     for (const Credit &c : m_credits)
         credits->add({++key, m_lines[c.line].ficha, m_decrees[c.decree].number, money(c.amount),
@@ -580,11 +575,10 @@ void Builder::writeRevenue()
         }
     }
     auto out = inserter(QStringLiteral("RECDIS"),
-                        {"FICHA INTEGER", "CODRE VARCHAR(13)", "LEGIS VARCHAR(60)", "VINGRUPO VARCHAR(3)", "VINCODIGO VARCHAR(3)",
-                         "BALCO VARCHAR(6)", "TIPO VARCHAR(2)", "TOTOR NUMERIC(15,2)", "EXTRA VARCHAR(1)", "BALCO_ORB VARCHAR(18)",
-                         "EMPRESA INTEGER", "GRUPO_ORB VARCHAR(5)", "COD_ORB VARCHAR(18)"});
-    auto budgetOut = inserter(QStringLiteral("RECORC"), {"FICHA INTEGER", "TOTOR NUMERIC(15,2)", "EMPRESA INTEGER"});
-    auto alterations = inserter(QStringLiteral("RECALT"), {"PKALT INTEGER", "FICHA INTEGER", "DTLAN DATE", "VALOR NUMERIC(15,2)", "HISTORICO VARCHAR(80)"});
+                        {"FICHA", "CODRE", "LEGIS", "VINGRUPO", "VINCODIGO", "BALCO", "TIPO", "TOTOR", "EXTRA",
+                         "BALCO_ORB", "EMPRESA", "GRUPO_ORB", "COD_ORB"});
+    auto budgetOut = inserter(QStringLiteral("RECORC"), {"FICHA", "TOTOR", "EMPRESA"});
+    auto alterations = inserter(QStringLiteral("RECALT"), {"PKALT", "FICHA", "DTLAN", "VALOR", "HISTORICO"});
     std::map<const RevenueKind *, int> partOf;
     int alterationKey = 0;
     for (const Line &l : lines) {
@@ -618,7 +612,7 @@ void Builder::writeRevenue()
 
     // Entries: per line a share of the target, spread by the kind's season.
     stage(QStringLiteral("Lançamentos de receita"), m_profile.revenueEntryTarget);
-    auto entries = inserter(QStringLiteral("RECEIT"), {"PKREC INTEGER", "FICHA INTEGER", "DTLAN DATE", "DTREC DATE", "VAREC NUMERIC(15,2)", "EMPRESA INTEGER"});
+    auto entries = inserter(QStringLiteral("RECEIT"), {"PKREC", "FICHA", "DTLAN", "DTREC", "VAREC", "EMPRESA"});
     int key = 0;
     const qint64 regularLines = std::count_if(lines.begin(), lines.end(), [](const Line &l) { return l.kind->seasonality != 2; });
     const int perLine = qMax(4, int(m_profile.revenueEntryTarget / qMax<qint64>(1, regularLines)));
@@ -693,18 +687,16 @@ void Builder::writeCommitments()
     stage(QStringLiteral("Empenhos"), qint64(double(planned) * m_profile.commitmentsPerLine));
 
     auto commitments = inserter(QStringLiteral("DESPES"),
-                                {"PKEMP INTEGER", "NEMPG INTEGER", "TPEM VARCHAR(2)", "PKEMPA INTEGER", "DATAE DATE", "TIPO VARCHAR(2)",
-                                 "FICHA INTEGER", "DTLIQ DATE", "VADEM NUMERIC(15,2)", "CATEGORIA VARCHAR(1)", "GRUPO VARCHAR(1)",
-                                 "MODALIDADE VARCHAR(2)", "ELEMENTO VARCHAR(2)", "DESDOBRO VARCHAR(2)", "CATEC VARCHAR(12)",
-                                 "CODIF INTEGER", "VINGRUPO VARCHAR(3)", "VINCODIGO VARCHAR(3)", "CFPRO_ANT VARCHAR(21)",
-                                 "CATEC_ANT VARCHAR(12)", "PKEMPR INTEGER", "GRUPO_ORB VARCHAR(5)", "COD_ORB VARCHAR(18)",
-                                 "DT_INSERIR DATE"});
-    auto subs = inserter(QStringLiteral("DESSUB"), {"PKEMP INTEGER", "PKEMPE INTEGER", "NUMSUB INTEGER", "VADEM NUMERIC(15,2)", "DATAE DATE"});
-    auto liquidations = inserter(QStringLiteral("DESLIQ"), {"PKLIQ INTEGER", "PKEMP INTEGER", "NUMSUB INTEGER", "VALOR NUMERIC(15,2)", "DATAE DATE"});
-    auto payments = inserter(QStringLiteral("DESPAG"), {"PKPAG INTEGER", "PKEMP INTEGER", "NUMSUB INTEGER", "FICHA INTEGER", "VAPAG NUMERIC(15,2)", "DTPAG DATE"});
-    auto unpaid = inserter(QStringLiteral("FRESPA"), {"PKRESPA INTEGER", "PKEMP INTEGER", "PROCESSADO NUMERIC(15,2)", "NPROCESSADO NUMERIC(15,2)",
-                                                      "INSC VARCHAR(1)", "EXTRA VARCHAR(1)", "CFPRO_ANT VARCHAR(21)", "CFPRO VARCHAR(21)",
-                                                      "DATAE DATE", "EMPRESA INTEGER"});
+                                {"PKEMP", "NEMPG", "TPEM", "PKEMPA", "DATAE", "TIPO", "FICHA", "DTLIQ", "VADEM",
+                                 "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "CATEC", "CODIF",
+                                 "VINGRUPO", "VINCODIGO", "CFPRO_ANT", "CATEC_ANT", "PKEMPR", "GRUPO_ORB", "COD_ORB",
+                                 "DT_INSERIR"});
+    auto subs = inserter(QStringLiteral("DESSUB"), {"PKEMP", "PKEMPE", "NUMSUB", "VADEM", "DATAE"});
+    auto liquidations = inserter(QStringLiteral("DESLIQ"), {"PKLIQ", "PKEMP", "NUMSUB", "VALOR", "DATAE"});
+    auto payments = inserter(QStringLiteral("DESPAG"), {"PKPAG", "PKEMP", "NUMSUB", "FICHA", "VAPAG", "DTPAG"});
+    auto unpaid = inserter(QStringLiteral("FRESPA"),
+                           {"PKRESPA", "PKEMP", "PROCESSADO", "NPROCESSADO", "INSC", "EXTRA", "CFPRO_ANT", "CFPRO",
+                            "DATAE", "EMPRESA"});
     static const QString kinds[] = {QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("N")};
     const QVariant noText{QMetaType(QMetaType::QString)};
     const QVariant noKey{QMetaType(QMetaType::Int)};
@@ -880,16 +872,15 @@ void Builder::writeUnpaidOfEarlierYears()
 {
     Prng rng = m_rng.fork(5);
     auto commitments = inserter(QStringLiteral("DESPES"),
-                                {"PKEMP INTEGER", "NEMPG INTEGER", "TPEM VARCHAR(2)", "PKEMPA INTEGER", "DATAE DATE", "TIPO VARCHAR(2)",
-                                 "FICHA INTEGER", "DTLIQ DATE", "VADEM NUMERIC(15,2)", "CATEC VARCHAR(12)", "CODIF INTEGER",
-                                 "VINGRUPO VARCHAR(3)", "VINCODIGO VARCHAR(3)", "CFPRO_ANT VARCHAR(21)", "CATEC_ANT VARCHAR(12)",
-                                 "PKEMPR INTEGER", "GRUPO_ORB VARCHAR(5)", "COD_ORB VARCHAR(18)"});
-    auto subs = inserter(QStringLiteral("DESSUB"), {"PKEMP INTEGER", "PKEMPE INTEGER", "NUMSUB INTEGER", "VADEM NUMERIC(15,2)", "DATAE DATE"});
-    auto liquidations = inserter(QStringLiteral("DESLIQ"), {"PKLIQ INTEGER", "PKEMP INTEGER", "NUMSUB INTEGER", "VALOR NUMERIC(15,2)", "DATAE DATE"});
-    auto payments = inserter(QStringLiteral("DESPAG"), {"PKPAG INTEGER", "PKEMP INTEGER", "NUMSUB INTEGER", "FICHA INTEGER", "VAPAG NUMERIC(15,2)", "DTPAG DATE"});
-    auto registered = inserter(QStringLiteral("FRESPA"), {"PKRESPA INTEGER", "PKEMP INTEGER", "PROCESSADO NUMERIC(15,2)", "NPROCESSADO NUMERIC(15,2)",
-                                                          "INSC VARCHAR(1)", "EXTRA VARCHAR(1)", "CFPRO_ANT VARCHAR(21)", "CFPRO VARCHAR(21)",
-                                                          "DATAE DATE", "EMPRESA INTEGER"});
+                                {"PKEMP", "NEMPG", "TPEM", "PKEMPA", "DATAE", "TIPO", "FICHA", "DTLIQ", "VADEM",
+                                 "CATEC", "CODIF", "VINGRUPO", "VINCODIGO", "CFPRO_ANT", "CATEC_ANT", "PKEMPR",
+                                 "GRUPO_ORB", "COD_ORB"});
+    auto subs = inserter(QStringLiteral("DESSUB"), {"PKEMP", "PKEMPE", "NUMSUB", "VADEM", "DATAE"});
+    auto liquidations = inserter(QStringLiteral("DESLIQ"), {"PKLIQ", "PKEMP", "NUMSUB", "VALOR", "DATAE"});
+    auto payments = inserter(QStringLiteral("DESPAG"), {"PKPAG", "PKEMP", "NUMSUB", "FICHA", "VAPAG", "DTPAG"});
+    auto registered = inserter(QStringLiteral("FRESPA"),
+                               {"PKRESPA", "PKEMP", "PROCESSADO", "NPROCESSADO", "INSC", "EXTRA", "CFPRO_ANT", "CFPRO",
+                                "DATAE", "EMPRESA"});
     static const QString kinds[] = {QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("N")};
     // Keys of the earlier year's database, where FRESPA registered the commitments.
     int earlierKey = 500000000;
@@ -1044,10 +1035,8 @@ void Builder::writeProgramming()
 {
     Prng rng = m_rng.fork(6);
     auto out = inserter(QStringLiteral("CRODES"),
-                        {"PKCRO INTEGER", "CODLO VARCHAR(9)", "PODER VARCHAR(2)", "ORGAO VARCHAR(3)", "VJANEIRO NUMERIC(15,2)",
-                         "VFEVEREIRO NUMERIC(15,2)", "VMARCO NUMERIC(15,2)", "VABRIL NUMERIC(15,2)", "VMAIO NUMERIC(15,2)",
-                         "VJUNHO NUMERIC(15,2)", "VJULHO NUMERIC(15,2)", "VAGOSTO NUMERIC(15,2)", "VSETEMBRO NUMERIC(15,2)",
-                         "VOUTUBRO NUMERIC(15,2)", "VNOVEMBRO NUMERIC(15,2)", "VDEZEMBRO NUMERIC(15,2)"});
+                        {"PKCRO", "CODLO", "PODER", "ORGAO", "VJANEIRO", "VFEVEREIRO", "VMARCO", "VABRIL", "VMAIO",
+                         "VJUNHO", "VJULHO", "VAGOSTO", "VSETEMBRO", "VOUTUBRO", "VNOVEMBRO", "VDEZEMBRO"});
     // The year's appropriation of each budget unit, programmed month by month in one or two rows.
     std::map<QString, std::pair<const ExpenseLine *, Cents>> units;
     for (const ExpenseLine &l : m_lines)
@@ -1078,8 +1067,7 @@ void Builder::writeLedger()
 {
     Prng rng = m_rng.fork(7);
     stage(QStringLiteral("Razão"), m_profile.ledgerMovements);
-    auto out = inserter(QStringLiteral("CONDIA"), {"PKDIA INTEGER", "DATAE DATE", "BALCO VARCHAR(6)", "CREDI NUMERIC(15,2)",
-                                                   "DEBIT NUMERIC(15,2)", "HISTO VARCHAR(60)", "EMPRESA INTEGER"});
+    auto out = inserter(QStringLiteral("CONDIA"), {"PKDIA", "DATAE", "BALCO", "CREDI", "DEBIT", "HISTO", "EMPRESA"});
     int key = 0;
     // Debt accounts of the town hall and of the pension institute: each month a new debt
     // (credit) and an amortisation (debit), the last day of a month and the first of the next included.
@@ -1118,8 +1106,8 @@ void Builder::writeCashBook()
 {
     Prng rng = m_rng.fork(8);
     stage(QStringLiteral("Caixa"), m_profile.cashMovements);
-    auto accounts = inserter(QStringLiteral("DESCON"), {"CONTA INTEGER", "NOME VARCHAR(60)", "BALCO VARCHAR(15)", "TIPO VARCHAR(2)",
-                                                        "BANCO VARCHAR(3)", "AGENCIA VARCHAR(6)", "NUMERO VARCHAR(15)", "EMPRESA INTEGER"});
+    auto accounts = inserter(QStringLiteral("DESCON"),
+                             {"CONTA", "NOME", "BALCO", "TIPO", "BANCO", "AGENCIA", "NUMERO", "EMPRESA"});
     struct Kind {
         QString balco;
         QString name;
@@ -1154,7 +1142,7 @@ void Builder::writeCashBook()
     accounts->flush();
     count(QStringLiteral("DESCON"), accounts->rowsWritten());
 
-    auto out = inserter(QStringLiteral("ORDCAI"), {"PKCAI INTEGER", "CONTA INTEGER", "DTLAN DATE", "CREDI NUMERIC(15,2)", "DEBIT NUMERIC(15,2)", "HISTO VARCHAR(60)"});
+    auto out = inserter(QStringLiteral("ORDCAI"), {"PKCAI", "CONTA", "DTLAN", "CREDI", "DEBIT", "HISTO"});
     for (int key = 1; key <= m_profile.cashMovements; ++key) {
         const int account = accountIds[size_t(rng.between(0, qint64(accountIds.size()) - 1))];
         const Cents value = Cents(rng.between(500, 2000000) * m_profile.moneyScale);

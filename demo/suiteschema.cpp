@@ -6,7 +6,7 @@
 
 #include "shell/firebirdclient.h"
 
-// The resource lives in the static core library: it must be registered by name before use.
+// The resource lives in the static demo library: it must be registered by name before use.
 static void registerSchemaResource()
 {
     static const bool registered = [] {
