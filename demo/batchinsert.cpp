@@ -47,9 +47,8 @@ void BatchInserter::flush()
     try {
         m_db.run(m_pendingRows == m_rowsPerBlock ? m_fullBlockSql : blockSql(m_pendingRows), m_pending).finish();
     } catch (const DatabaseError &e) {
-        // The block's text is long; the server's reason follows it.
-        const int at = e.text().lastIndexOf(QStringLiteral("]: "));
-        throw DatabaseError(QStringLiteral("Erro ao gravar na tabela %1: %2").arg(m_table, at < 0 ? e.text() : e.text().mid(at + 3)));
+        // The block's text is long: the message names the table instead.
+        throw DatabaseError(QStringLiteral("Erro ao gravar na tabela %1").arg(m_table), e.serverText(), e.statement());
     }
     m_written += m_pendingRows;
     m_pending.clear();

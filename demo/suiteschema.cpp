@@ -62,7 +62,8 @@ void setForcedWrites(const ConnectionSettings &settings, bool on)
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
     if (isc_attach_database(status, short(name.size()), name.constData(), &handle, short(dpb.size()), dpb.constData()))
-        throw DatabaseError(QStringLiteral("Não foi possível ajustar a base de dados %1: %2").arg(settings.database, firebirdStatusText(status)));
+        throw DatabaseError(QStringLiteral("Não foi possível ajustar a base de dados %1").arg(settings.database),
+                            firebirdStatusText(status), QString());
     isc_detach_database(status, &handle);
 }
 

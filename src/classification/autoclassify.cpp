@@ -6,6 +6,7 @@
 #include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/transaction.h"
 
 #include <QHash>
 
@@ -172,15 +173,6 @@ bool setCodes(Dataset &rows, const CourtCodes &codes)
     return group || code;
 }
 
-void rollbackQuietly(Database &db)
-{
-    try {
-        db.rollback();
-    } catch (const Error &) {
-        // the error that brought us here is the one to report
-    }
-}
-
 void dropPendingEdit(Dataset &rows)
 {
     if (rows.state() != Dataset::State::Browse)
@@ -188,17 +180,17 @@ void dropPendingEdit(Dataset &rows)
 }
 
 // Writes the run's changes, then commits or rolls back with the outcome messages.
-void finishRun(ClassificationData &data, ClassificationData::Set set, ClassificationOutcome &outcome,
-               const QString &failure, const QString &successCaption)
+void finishRun(TransactionScope &transaction, ClassificationData &data, ClassificationData::Set set,
+               ClassificationOutcome &outcome, const QString &failure, const QString &successCaption)
 {
     outcome.refused = data.applyPending(set, &outcome.rowErrors);
     Messages &messages = data.messages();
     if (outcome.refused > 0) {
-        data.db().rollback();
+        transaction.rollback();
         messages.show(QStringLiteral("Erro"), MessageIcon::Error, failure);
         return;
     }
-    data.db().commit();
+    transaction.commit();
     outcome.succeeded = true;
     messages.show(successCaption, MessageIcon::Information, kSuccess);
     messages.show(QStringLiteral("OK"), MessageIcon::Information, kReminder);
@@ -243,11 +235,10 @@ template <class ClassifyLine>
 ClassificationOutcome classifyLines(ClassificationData &data, ClassificationData::Set set, ProgressObserver *progress,
                                     ClassifyLine classifyLine)
 {
-    Database &db = data.db();
     Dataset &lines = data.dataset(set);
     ClassificationOutcome outcome;
-    db.startTransaction();
     try {
+        TransactionScope transaction(data.db());
         lines.first();
         outcome.lines = lines.recordCount();
         Gauge gauge(progress, outcome.lines);
@@ -259,10 +250,10 @@ ClassificationOutcome classifyLines(ClassificationData &data, ClassificationData
             gauge.step();
             lines.next();
         }
-        finishRun(data, set, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"), QStringLiteral("Atenção"));
+        finishRun(transaction, data, set, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"),
+                  QStringLiteral("Atenção"));
     } catch (...) {
         dropPendingEdit(lines);
-        rollbackQuietly(db);
         throw;
     }
     lines.first();
@@ -326,7 +317,7 @@ ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKi
         data.open(set);
     };
     try {
-        db.startTransaction();
+        TransactionScope transaction(db);
         EntityKinds entities(db);
         rows.first();
         outcome.lines = rows.recordCount();
@@ -343,10 +334,9 @@ ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKi
             gauge.step();
             rows.next();
         }
-        finishRun(data, set, outcome, QStringLiteral("Erro ao efetuar a Classificação!!!"), QStringLiteral("OK"));
+        finishRun(transaction, data, set, outcome, QStringLiteral("Erro ao efetuar a Classificação!!!"), QStringLiteral("OK"));
     } catch (...) {
         dropPendingEdit(rows);
-        rollbackQuietly(db);
         try {
             endRun();
         } catch (const Error &) {

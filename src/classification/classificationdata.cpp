@@ -6,6 +6,7 @@
 #include "shell/error.h"
 #include "shell/fieldvalue.h"
 #include "shell/messages.h"
+#include "shell/transaction.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -16,12 +17,6 @@ namespace orbqz {
 
 // ---------------------------------------------------------------- loading
 
-static QString serverText(const QSqlQuery &query)
-{
-    const QString text = query.lastError().databaseText().trimmed();
-    return text.isEmpty() ? query.lastError().text().trimmed() : text;
-}
-
 void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariantList &params)
 {
     // A statement of its own rather than the connection's cached one: a whole table is read once per
@@ -30,11 +25,11 @@ void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariant
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query.prepare(sql))
-        throw DatabaseError(QStringLiteral("Erro ao preparar o comando [%1]: %2").arg(sql.simplified(), serverText(query)));
+        throw databaseError(QStringLiteral("Erro ao preparar o comando"), query.lastError(), sql);
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
     if (!query.exec())
-        throw DatabaseError(QStringLiteral("Erro ao executar o comando [%1]: %2").arg(sql.simplified(), serverText(query)));
+        throw databaseError(QStringLiteral("Erro ao executar o comando"), query.lastError(), sql);
 
     const std::vector<FieldDef> &fields = target.fields();
     const QSqlRecord record = query.record();
@@ -58,7 +53,7 @@ void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariant
         ++rows;
     }
     if (query.lastError().isValid())
-        throw DatabaseError(QStringLiteral("Erro ao ler o resultado de [%1]: %2").arg(sql.simplified(), serverText(query)));
+        throw databaseError(QStringLiteral("Erro ao ler o resultado de"), query.lastError(), sql);
     db.countFetchedRows(rows);
     target.replaceContent(std::move(loaded));
 }
@@ -393,20 +388,13 @@ bool ClassificationData::save(Set set)
     Dataset &data = dataset(set);
     if (data.state() != Dataset::State::Browse)
         data.post(); // a refused post leaves nothing started
-    m_db.startTransaction();
-    int refused = 0;
+    TransactionScope transaction(m_db);
     QStringList rowErrors;
-    try {
-        refused = applyPending(set, &rowErrors);
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
-    if (refused == 0) {
-        m_db.commit();
+    if (applyPending(set, &rowErrors) == 0) {
+        transaction.commit();
         return true;
     }
-    m_db.rollback();
+    transaction.rollback();
     // The refused rows are named under the message, so that the user knows which to correct.
     m_messages->show(QStringLiteral("Erro"), MessageIcon::Error,
                      QStringLiteral("Erro ao Gravar os Dados!!!\r\r") + rowErrors.join(QLatin1Char('\r')));

@@ -8,6 +8,7 @@
 #include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/pathresolver.h"
+#include "shell/transaction.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -75,33 +76,6 @@ Dataset loadTemplate(const PathResolver &paths)
     return root;
 }
 
-// The run reads in one transaction of its own, so that every figure comes from the same state of
-// the database and each statement is prepared once; it writes nothing, so the end rolls it back.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(Database &db) : m_db(db), m_own(!db.inTransaction())
-    {
-        if (m_own)
-            m_db.startTransaction();
-    }
-    ~ReadTransaction()
-    {
-        if (!m_own)
-            return;
-        try {
-            m_db.rollback();
-        } catch (const Error &) {
-            // Nothing was written; a connection that failed mid-run has already been reported.
-        }
-    }
-    ReadTransaction(const ReadTransaction &) = delete;
-    ReadTransaction &operator=(const ReadTransaction &) = delete;
-
-private:
-    Database &m_db;
-    bool m_own;
-};
-
 // While a run lasts, a confirmed cancel also stops the statement running at that moment: a statement
 // over all accounts may take seconds, and the user should not wait for it. The watcher cancels the
 // running statement every few tenths of a second until a checkpoint has taken the request.
@@ -156,7 +130,9 @@ Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathReso
     std::atomic<bool> statementCancelled{false};
     try {
         Dataset root = loadTemplate(paths);
-        ReadTransaction transaction(db);
+        // One transaction for the whole run, so that every figure comes from the same state of the
+        // database and each statement is prepared once; it writes nothing, so leaving rolls it back.
+        TransactionScope transaction(db);
         // Stopped before the transaction ends, so that the end is never the statement cancelled.
         StatementCanceller canceller(db, cancel, statementCancelled);
         TemplateWalker walker({db, run, progress, cancel,

@@ -39,10 +39,8 @@ void forEachRow(Database &db, const Statement &statement, const std::function<vo
     query.finish();
     db.releaseStatement(statement.text());
     db.countFetchedRows(rows);
-    if (error.isValid()) {
-        const QString reason = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
-        throw DatabaseError(QStringLiteral("Erro ao executar o comando [%1]: %2").arg(statement.text().simplified(), reason));
-    }
+    if (error.isValid())
+        throw databaseError(QStringLiteral("Erro ao executar o comando"), error, statement.text());
 }
 
 std::vector<double> figures(Database &db, const Statement &statement, int columns)

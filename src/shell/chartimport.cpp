@@ -4,6 +4,7 @@
 #include "shell/dataset.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
+#include "shell/transaction.h"
 
 #include <QSet>
 
@@ -14,34 +15,6 @@ static const QString kGroupsFile = QStringLiteral("ORBQZTIPO2008.XML");
 static const QString kAccountsFile = QStringLiteral("ORBQZCONPLA2008.XML");
 
 namespace {
-
-// The transaction that replaces the chart: committed by commit(), rolled back when left any other
-// way, so that a failure at any step keeps the old chart.
-class ChartTransaction {
-public:
-    explicit ChartTransaction(Database &db) : m_db(db) { m_db.startTransaction(); }
-    ~ChartTransaction()
-    {
-        if (m_committed)
-            return;
-        try {
-            m_db.rollback();
-        } catch (const Error &) {
-            // The server ends an unfinished transaction itself; the failure reported is the first one.
-        }
-    }
-    ChartTransaction(const ChartTransaction &) = delete;
-    ChartTransaction &operator=(const ChartTransaction &) = delete;
-    void commit()
-    {
-        m_db.commit();
-        m_committed = true;
-    }
-
-private:
-    Database &m_db;
-    bool m_committed = false;
-};
 
 Dataset loadChartFile(const QString &dir, const QString &name)
 {
@@ -90,7 +63,7 @@ bool ChartImport::tablesEmpty()
 
 void ChartImport::emptyTables()
 {
-    ChartTransaction transaction(m_db);
+    TransactionScope transaction(m_db);
     m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
     m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
     transaction.commit();
@@ -132,7 +105,7 @@ ChartImport::Result ChartImport::import()
             m_progress->setValue(0, 0);
             m_progress->setRange(0, groups.recordCount() + accounts.recordCount());
         }
-        ChartTransaction transaction(m_db);
+        TransactionScope transaction(m_db);
         m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
         m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
         int refused = 0;

@@ -97,14 +97,12 @@ void Database::open()
     if (!m_settings.role.isEmpty())
         db.setConnectOptions(QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + m_settings.role);
     if (!db.open()) {
-        QString reason = db.lastError().databaseText().trimmed();
-        if (reason.isEmpty())
-            reason = db.lastError().text().trimmed();
+        QString reason = serverText(db.lastError());
         if (!m_settings.password.isEmpty())
             reason.replace(m_settings.password, QStringLiteral("****"));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DatabaseError(QStringLiteral("Não foi possível conectar à base de dados %1: %2").arg(m_settings.database, reason));
+        throw DatabaseError(QStringLiteral("Não foi possível conectar à base de dados %1").arg(m_settings.database), reason, QString());
     }
     // The driver hands out the attachment handle for calls of the client library.
     const QVariant handle = db.driver()->handle();
@@ -140,12 +138,16 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::fail(const QString &what, const QSqlError &error) const
+QString serverText(const QSqlError &error)
 {
-    QString reason = error.databaseText().trimmed();
-    if (reason.isEmpty())
-        reason = error.text().trimmed();
-    throw DatabaseError(what + QStringLiteral(": ") + reason);
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+DatabaseError databaseError(const QString &action, const QSqlError &error, const QString &statement)
+{
+    const QString what = statement.isEmpty() ? action : QStringLiteral("%1 [%2]").arg(action, statement.simplified());
+    return DatabaseError(what, serverText(error), statement);
 }
 
 void Database::finishQueries()
@@ -175,7 +177,7 @@ void Database::startTransaction()
     finishQueries();
     QSqlDatabase db = connection();
     if (!db.transaction())
-        fail(QStringLiteral("Erro ao iniciar a transação"), db.lastError());
+        throw databaseError(QStringLiteral("Erro ao iniciar a transação"), db.lastError());
     m_inTransaction = true;
     endTransactionBookkeeping();
 }
@@ -189,7 +191,7 @@ void Database::commit()
     const bool committed = db.commit();
     endTransactionBookkeeping();
     if (!committed)
-        fail(QStringLiteral("Erro ao confirmar a transação"), db.lastError());
+        throw databaseError(QStringLiteral("Erro ao confirmar a transação"), db.lastError());
     m_inTransaction = false;
 }
 
@@ -203,7 +205,7 @@ void Database::rollback()
     const bool rolledBack = db.rollback();
     endTransactionBookkeeping();
     if (!rolledBack)
-        fail(QStringLiteral("Erro ao desfazer a transação"), db.lastError());
+        throw databaseError(QStringLiteral("Erro ao desfazer a transação"), db.lastError());
 }
 
 QSqlQuery &Database::prepared(const QString &sql)
@@ -222,7 +224,7 @@ QSqlQuery &Database::prepared(const QString &sql)
     if (!entry.query->prepare(sql)) {
         const QSqlError error = entry.query->lastError();
         m_statements.erase(sql);
-        fail(QStringLiteral("Erro ao preparar o comando [%1]").arg(sql.simplified()), error);
+        throw databaseError(QStringLiteral("Erro ao preparar o comando"), error, sql);
     }
     entry.epoch = m_epoch;
     ++m_stats.statementsPrepared;
@@ -236,7 +238,7 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
     if (!query.exec())
-        fail(QStringLiteral("Erro ao executar o comando [%1]").arg(sql.simplified()), query.lastError());
+        throw databaseError(QStringLiteral("Erro ao executar o comando"), query.lastError(), sql);
     ++m_stats.statementsExecuted;
     return query;
 }
@@ -309,7 +311,7 @@ Dataset Database::select(const QString &sql, const QVariantList &params)
     releaseStatement(sql);
     m_stats.rowsFetched += rows;
     if (fetchError.isValid())
-        fail(QStringLiteral("Erro ao ler o resultado do comando [%1]").arg(sql.simplified()), fetchError);
+        throw databaseError(QStringLiteral("Erro ao ler o resultado do comando"), fetchError, sql);
     result.first();
     return result;
 }
@@ -326,7 +328,7 @@ double Database::scalar(const QString &sql, const QVariantList &params)
     query.finish();
     releaseStatement(sql);
     if (fetchError.isValid())
-        fail(QStringLiteral("Erro ao ler o resultado do comando [%1]").arg(sql.simplified()), fetchError);
+        throw databaseError(QStringLiteral("Erro ao ler o resultado do comando"), fetchError, sql);
     return value;
 }
 
@@ -462,7 +464,8 @@ void createDatabase(const ConnectionSettings &settings)
     isc_db_handle handle = 0;
     isc_tr_handle transaction = 0;
     if (isc_dsql_execute_immediate(status, &handle, &transaction, 0, statement.constData(), 3, nullptr)) {
-        throw DatabaseError(QStringLiteral("Não foi possível criar a base de dados %1: %2").arg(settings.database, firebirdStatusText(status)));
+        throw DatabaseError(QStringLiteral("Não foi possível criar a base de dados %1").arg(settings.database), firebirdStatusText(status),
+                            QString());
     }
     isc_detach_database(status, &handle);
 }
@@ -518,8 +521,9 @@ void runScript(Database &db, const QString &script)
     for (const QString &statement : statements) {
         QSqlQuery query(db.connection());
         if (!query.exec(statement)) {
-            QString reason = query.lastError().databaseText().trimmed();
-            throw DatabaseError(QStringLiteral("Erro no comando [%1]: %2").arg(statement.left(200).simplified(), reason));
+            // A procedure's text is long: the message shows its start.
+            throw DatabaseError(QStringLiteral("Erro no comando [%1]").arg(statement.left(200).simplified()),
+                                serverText(query.lastError()), statement);
         }
     }
 }

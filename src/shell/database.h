@@ -1,8 +1,10 @@
 #pragma once
 #include "shell/config.h"
 #include "shell/dataset.h"
+#include "shell/error.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -85,7 +87,6 @@ public:
 private:
     void finishQueries();
     void endTransactionBookkeeping();
-    [[noreturn]] void fail(const QString &what, const QSqlError &error) const;
     ConnectionSettings m_settings;
     QString m_connectionName;
     bool m_inTransaction = false;
@@ -124,6 +125,12 @@ private:
 // keeps its edited values and stays pending; accepted rows are merged. Returns the number refused.
 int applyUpdates(Database &db, Dataset &data, const QString &table,
                  const std::function<void(const QString &serverText)> &onRowError = {});
+
+// The server's reason for a failed call of the driver (the driver's own text when the server gave none).
+QString serverText(const QSqlError &error);
+// The error of a failed statement or call: "<action> [<statement>]: <server's text>", or without
+// the brackets when no statement is named. Every reader and writer reports a QSqlError through it.
+DatabaseError databaseError(const QString &action, const QSqlError &error, const QString &statement = {});
 
 // Creates an empty database (page size 8192, default character set of the settings) through the
 // client library; the program needs no external tool for it. Throws DatabaseError.

@@ -14,10 +14,23 @@ private:
     QString m_text;
 };
 
-// A database failure: the text names the statement's purpose or the database and the server's reason.
+// A database failure. The text the user sees is "<what>: <server's text>", where `what` names the
+// work (with the statement in brackets) or the database; the statement and the server's text are
+// kept apart for callers that word their own message. A failure the server did not report (no
+// driver, no connection) has the text alone.
 class DatabaseError : public Error {
 public:
-    using Error::Error;
+    explicit DatabaseError(const QString &text) : Error(text) {}
+    DatabaseError(const QString &what, const QString &serverText, const QString &statement)
+        : Error(what + QStringLiteral(": ") + serverText), m_statement(statement), m_serverText(serverText)
+    {
+    }
+    const QString &statement() const { return m_statement; }
+    const QString &serverText() const { return m_serverText; }
+
+private:
+    QString m_statement;
+    QString m_serverText;
 };
 
 } // namespace orbqz

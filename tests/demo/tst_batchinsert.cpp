@@ -18,6 +18,7 @@ private slots:
     void valuesAreStoredAsTheColumnDefinesThem_data();
     void valuesAreStoredAsTheColumnDefinesThem();
     void partialAndFullBlocksWriteEveryRow();
+    void refusedRowNamesTableAndServerReason();
 };
 
 void TestBatchInsert::valuesAreStoredAsTheColumnDefinesThem_data()
@@ -66,6 +67,26 @@ void TestBatchInsert::partialAndFullBlocksWriteEveryRow()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TABFUNCAO")), 7.0);
     QCOMPARE(db.select(QStringLiteral("SELECT NOME FROM TABFUNCAO WHERE FUNCAO = '07'")).asString(QStringLiteral("NOME")),
              QStringLiteral("Função 7"));
+}
+
+void TestBatchInsert::refusedRowNamesTableAndServerReason()
+{
+    TestInstallation installation;
+    Database &db = installation.db();
+    db.startTransaction();
+    demo::BatchInserter out(db, QStringLiteral("TABFUNCAO"), {QStringLiteral("FUNCAO"), QStringLiteral("NOME")});
+    out.add({QStringLiteral("toolong"), QStringLiteral("Função")});
+    try {
+        out.flush();
+        QFAIL("a code longer than its column was accepted");
+    } catch (const DatabaseError &e) {
+        // The block's long text stays out of the message; the server's reason is all of its end.
+        QVERIFY2(e.text().startsWith(QStringLiteral("Erro ao gravar na tabela TABFUNCAO: ")), qPrintable(e.text()));
+        QVERIFY2(!e.serverText().isEmpty() && e.text().endsWith(e.serverText()), qPrintable(e.text()));
+        QVERIFY2(!e.text().contains(QLatin1String("EXECUTE BLOCK")), qPrintable(e.text()));
+        QVERIFY(e.statement().startsWith(QLatin1String("EXECUTE BLOCK")));
+    }
+    db.rollback();
 }
 
 QTEST_GUILESS_MAIN(TestBatchInsert)
