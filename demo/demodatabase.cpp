@@ -114,6 +114,13 @@ double baseAppropriation(const QString &catec)
     return table.value(catec, 200000);
 }
 
+// The columns the commitments of this year and of earlier years both fill.
+const QStringList kSubCommitmentColumns = {"PKEMP", "PKEMPE", "NUMSUB", "VADEM", "DATAE"};
+const QStringList kLiquidationColumns = {"PKLIQ", "PKEMP", "NUMSUB", "VALOR", "DATAE"};
+const QStringList kPaymentColumns = {"PKPAG", "PKEMP", "NUMSUB", "FICHA", "VAPAG", "DTPAG"};
+const QStringList kUnpaidColumns = {"PKRESPA", "PKEMP", "PROCESSADO", "NPROCESSADO", "INSC",
+                                    "EXTRA", "CFPRO_ANT", "CFPRO", "DATAE", "EMPRESA"};
+
 struct Entity {
     EntityInfo info;
     int nextCommitmentNumber = 1;
@@ -691,12 +698,10 @@ void Builder::writeCommitments()
                                  "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "CATEC", "CODIF",
                                  "VINGRUPO", "VINCODIGO", "CFPRO_ANT", "CATEC_ANT", "PKEMPR", "GRUPO_ORB", "COD_ORB",
                                  "DT_INSERIR"});
-    auto subs = inserter(QStringLiteral("DESSUB"), {"PKEMP", "PKEMPE", "NUMSUB", "VADEM", "DATAE"});
-    auto liquidations = inserter(QStringLiteral("DESLIQ"), {"PKLIQ", "PKEMP", "NUMSUB", "VALOR", "DATAE"});
-    auto payments = inserter(QStringLiteral("DESPAG"), {"PKPAG", "PKEMP", "NUMSUB", "FICHA", "VAPAG", "DTPAG"});
-    auto unpaid = inserter(QStringLiteral("FRESPA"),
-                           {"PKRESPA", "PKEMP", "PROCESSADO", "NPROCESSADO", "INSC", "EXTRA", "CFPRO_ANT", "CFPRO",
-                            "DATAE", "EMPRESA"});
+    auto subs = inserter(QStringLiteral("DESSUB"), kSubCommitmentColumns);
+    auto liquidations = inserter(QStringLiteral("DESLIQ"), kLiquidationColumns);
+    auto payments = inserter(QStringLiteral("DESPAG"), kPaymentColumns);
+    auto unpaid = inserter(QStringLiteral("FRESPA"), kUnpaidColumns);
     static const QString kinds[] = {QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("N")};
     const QVariant noText{QMetaType(QMetaType::QString)};
     const QVariant noKey{QMetaType(QMetaType::Int)};
@@ -875,12 +880,10 @@ void Builder::writeUnpaidOfEarlierYears()
                                 {"PKEMP", "NEMPG", "TPEM", "PKEMPA", "DATAE", "TIPO", "FICHA", "DTLIQ", "VADEM",
                                  "CATEC", "CODIF", "VINGRUPO", "VINCODIGO", "CFPRO_ANT", "CATEC_ANT", "PKEMPR",
                                  "GRUPO_ORB", "COD_ORB"});
-    auto subs = inserter(QStringLiteral("DESSUB"), {"PKEMP", "PKEMPE", "NUMSUB", "VADEM", "DATAE"});
-    auto liquidations = inserter(QStringLiteral("DESLIQ"), {"PKLIQ", "PKEMP", "NUMSUB", "VALOR", "DATAE"});
-    auto payments = inserter(QStringLiteral("DESPAG"), {"PKPAG", "PKEMP", "NUMSUB", "FICHA", "VAPAG", "DTPAG"});
-    auto registered = inserter(QStringLiteral("FRESPA"),
-                               {"PKRESPA", "PKEMP", "PROCESSADO", "NPROCESSADO", "INSC", "EXTRA", "CFPRO_ANT", "CFPRO",
-                                "DATAE", "EMPRESA"});
+    auto subs = inserter(QStringLiteral("DESSUB"), kSubCommitmentColumns);
+    auto liquidations = inserter(QStringLiteral("DESLIQ"), kLiquidationColumns);
+    auto payments = inserter(QStringLiteral("DESPAG"), kPaymentColumns);
+    auto registered = inserter(QStringLiteral("FRESPA"), kUnpaidColumns);
     static const QString kinds[] = {QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("N")};
     // Keys of the earlier year's database, where FRESPA registered the commitments.
     int earlierKey = 500000000;

@@ -299,44 +299,6 @@ QString declaredEncoding(const QByteArray &bytes)
     return QString::fromLatin1(declaration.mid(i + 1, close - i - 1)).trimmed().toLower();
 }
 
-bool validUtf8(const QByteArray &bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        uint cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= n)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // The XML declaration is optional; it goes when the text no longer is in the encoding it names.
 QByteArray withoutDeclaration(QByteArray utf8)
 {
@@ -353,7 +315,7 @@ QByteArray utf8Packet(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         const QByteArray rest = bytes.mid(3);
-        return validUtf8(rest) ? withoutDeclaration(rest) : withoutDeclaration(decodeWindows1252(rest).toUtf8());
+        return isValidUtf8(rest) ? withoutDeclaration(rest) : withoutDeclaration(decodeWindows1252(rest).toUtf8());
     }
     if (bytes.startsWith("\xFF\xFE"))
         return withoutDeclaration(QString(QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2))).toUtf8());
@@ -365,7 +327,7 @@ QByteArray utf8Packet(const QByteArray &bytes)
     if (singleByte.contains(encoding))
         return withoutDeclaration(decodeWindows1252(bytes).toUtf8());
     // UTF-8, no encoding named or one we do not know: UTF-8 when the bytes are, Windows-1252 otherwise.
-    if (!validUtf8(bytes))
+    if (!isValidUtf8(bytes))
         return withoutDeclaration(decodeWindows1252(bytes).toUtf8());
     if (encoding.isEmpty() || encoding == u"utf-8" || encoding == u"utf8")
         return bytes;
