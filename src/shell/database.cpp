@@ -382,11 +382,19 @@ bool Database::prepareAdapted(QSqlQuery &query, const QString &sql)
     if (!query.prepare(sql))
         return false;
     const QString adapted = adaptedText(query, sql);
-    m_adaptedTexts.emplace(sql, adapted);
-    if (adapted == sql)
+    if (adapted == sql) {
+        m_adaptedTexts.emplace(sql, sql);
         return true;
+    }
     ++m_stats.statementsPrepared;
-    return query.prepare(adapted);
+    if (query.prepare(adapted)) {
+        m_adaptedTexts.emplace(sql, adapted);
+        return true;
+    }
+    // A form the casts do not fit (the parameters of an EXECUTE BLOCK take no expression): the
+    // statement as written still runs as it always did.
+    m_adaptedTexts.emplace(sql, sql);
+    return query.prepare(sql);
 }
 
 void Database::prepare(QSqlQuery &query, const QString &sql)
