@@ -2,7 +2,9 @@
    The suite's yearly database as the ORB/QZ module sees it. Keys and indexes are in 20_keys.sql,
    sequences, triggers, views and procedures in 30_code.sql; the demo loads its rows between the
    two so that indexes are built once. Money is NUMERIC(15,2); cancellations and annulments are
-   stored as negative amounts. Dates that the suite keeps as date and time hold midnight. */
+   stored as negative amounts. Dates that the suite keeps as date and time hold midnight.
+   Codes of a fixed width (kinds, flags, the parts of the budget classification) are CHAR(n), as
+   the suite declares them; names, court codes and codes of varying length are VARCHAR. */
 
 /* Settings: one row; MEXER is the fiscal year. */
 CREATE TABLE CADCLI (
@@ -30,20 +32,20 @@ CREATE TABLE LOGO (
 CREATE TABLE TABEMPRESA (
     EMPRESA     INTEGER NOT NULL,
     NOME        VARCHAR(80) NOT NULL,
-    ADM         VARCHAR(1),
-    TIPO        VARCHAR(1),
+    ADM         CHAR(1),
+    TIPO        CHAR(1),
     CNPJ        VARCHAR(18)
 );
 
 /* ---------------------------------------------------------------- reference tables */
 
 CREATE TABLE TABFUNCAO (
-    FUNCAO      VARCHAR(2) NOT NULL,
+    FUNCAO      CHAR(2)    NOT NULL,
     NOME        VARCHAR(60)
 );
 
 CREATE TABLE TABSUBFUNCAO (
-    SUBFUNCAO   VARCHAR(3) NOT NULL,
+    SUBFUNCAO   CHAR(3)    NOT NULL,
     NOME        VARCHAR(60)
 );
 
@@ -60,11 +62,11 @@ CREATE TABLE TABACAO (
 
 /* Economic categories; CATEC is the dotted code (3.1.90.11.00). */
 CREATE TABLE TABCATEC (
-    CATEGORIA   VARCHAR(1) NOT NULL,
-    GRUPO       VARCHAR(1) NOT NULL,
-    MODALIDADE  VARCHAR(2) NOT NULL,
-    ELEMENTO    VARCHAR(2) NOT NULL,
-    DESDOBRO    VARCHAR(2) NOT NULL,
+    CATEGORIA   CHAR(1)    NOT NULL,
+    GRUPO       CHAR(1)    NOT NULL,
+    MODALIDADE  CHAR(2)    NOT NULL,
+    ELEMENTO    CHAR(2)    NOT NULL,
+    DESDOBRO    CHAR(2)    NOT NULL,
     NOME        VARCHAR(60) NOT NULL,
     CATEC       VARCHAR(12),
     COD_ORB     VARCHAR(20)
@@ -75,7 +77,7 @@ CREATE TABLE TABCATEC (
 CREATE TABLE ORBQZ_TIPO (
     CODTIPO     VARCHAR(5) NOT NULL,
     DESC_TIPO   VARCHAR(150),
-    TIPO        VARCHAR(1) NOT NULL
+    TIPO        CHAR(1)    NOT NULL
 );
 
 CREATE TABLE ORBQZ_CONPLA (
@@ -95,13 +97,13 @@ CREATE TABLE RECDIS (
     VINCODIGO   VARCHAR(3) NOT NULL,
     DTREC       TIMESTAMP,
     BALCO       VARCHAR(6),
-    TIPO        VARCHAR(2),
+    TIPO        CHAR(2),
     TOTOR       NUMERIC(15,2) DEFAULT 0,
     ALTDO       NUMERIC(15,2) DEFAULT 0,
     TOTLA       NUMERIC(15,2) DEFAULT 0,
     DIFOA       NUMERIC(15,2) DEFAULT 0,
     PERCE       DOUBLE PRECISION DEFAULT 0,
-    EXTRA       VARCHAR(1) NOT NULL,
+    EXTRA       CHAR(1)    NOT NULL,
     FONGRUPO    VARCHAR(3),
     FONCODIGO   VARCHAR(4),
     FONINDUSO   INTEGER,
@@ -110,7 +112,7 @@ CREATE TABLE RECDIS (
     CODFOR      INTEGER,
     DT_INSERIR  DATE,
     DT_ALTERAR  DATE,
-    EXP_ORB     VARCHAR(1),
+    EXP_ORB     CHAR(1),
     GRUPO_ORB   VARCHAR(5),
     COD_ORB     VARCHAR(18)
 );
@@ -159,20 +161,20 @@ CREATE TABLE RECMES (
    commitments of earlier years. DT_INSERIR is the day a line opened by additional credit came to be. */
 CREATE TABLE DESDIS (
     FICHA       INTEGER NOT NULL,
-    PODER       VARCHAR(2) NOT NULL,
-    ORGAO       VARCHAR(3) NOT NULL,
-    UNIDADE     VARCHAR(2) NOT NULL,
-    FUNCAO      VARCHAR(2),
-    SUBFUNCAO   VARCHAR(3),
+    PODER       CHAR(2)    NOT NULL,
+    ORGAO       CHAR(3)    NOT NULL,
+    UNIDADE     CHAR(2)    NOT NULL,
+    FUNCAO      CHAR(2),
+    SUBFUNCAO   CHAR(3),
     PROGRAMA    VARCHAR(4),
     PROJATIV    VARCHAR(4),
     ACAO        VARCHAR(4),
-    CATEGORIA   VARCHAR(1),
-    GRUPO       VARCHAR(1),
-    MODALIDADE  VARCHAR(2),
-    ELEMENTO    VARCHAR(2),
-    DESDOBRO    VARCHAR(2),
-    TIPO        VARCHAR(2),
+    CATEGORIA   CHAR(1),
+    GRUPO       CHAR(1),
+    MODALIDADE  CHAR(2),
+    ELEMENTO    CHAR(2),
+    DESDOBRO    CHAR(2),
+    TIPO        CHAR(2),
     VINGRUPO    VARCHAR(3) NOT NULL,
     VINCODIGO   VARCHAR(3) NOT NULL,
     BALCO       VARCHAR(6),
@@ -181,26 +183,26 @@ CREATE TABLE DESDIS (
     EMAED       NUMERIC(15,2) DEFAULT 0,
     ALTDO       NUMERIC(15,2) DEFAULT 0,
     SATUA       NUMERIC(15,2) DEFAULT 0,
-    TIPOORC     VARCHAR(1),
+    TIPOORC     CHAR(1),
     CODLO       VARCHAR(9),
     CFPRO       VARCHAR(21),
     CATEC       VARCHAR(12),
     FORIGEM     INTEGER,
-    EXTRA       VARCHAR(1) NOT NULL,
-    ESPECIAL    VARCHAR(1),
+    EXTRA       CHAR(1)    NOT NULL,
+    ESPECIAL    CHAR(1),
     FONGRUPO    VARCHAR(3),
     FONCODIGO   VARCHAR(4),
     FONINDUSO   INTEGER,
     TOTRESERVA  NUMERIC(15,2) DEFAULT 0,
     SALDO_RESERVA NUMERIC(15,2) DEFAULT 0,
     BALCO_ORB   VARCHAR(18),
-    RESTOS      VARCHAR(1),
+    RESTOS      CHAR(1),
     EMPRESA     INTEGER,
     CODFOR      INTEGER,
     CREDITO     VARCHAR(2),
     DT_INSERIR  DATE,
     DT_ALTERAR  DATE,
-    EXP_ORB     VARCHAR(1),
+    EXP_ORB     CHAR(1),
     GRUPO_ORB   VARCHAR(5),
     COD_ORB     VARCHAR(18)
 );
@@ -209,9 +211,9 @@ CREATE TABLE DESDIS (
 CREATE TABLE DESORC (
     FICHA       INTEGER NOT NULL,
     DOTAC       NUMERIC(15,2) DEFAULT 0 NOT NULL,
-    FUNCAO      VARCHAR(2),
-    SUBFUNCAO   VARCHAR(3),
-    MODALIDADE  VARCHAR(2),
+    FUNCAO      CHAR(2),
+    SUBFUNCAO   CHAR(3),
+    MODALIDADE  CHAR(2),
     EMPRESA     INTEGER
 );
 
@@ -220,7 +222,7 @@ CREATE TABLE CADDECRETO (
     DECRETO     VARCHAR(12) NOT NULL,
     DTLAN       DATE NOT NULL,
     LEI         VARCHAR(12),
-    TIPO        VARCHAR(1),
+    TIPO        CHAR(1),
     HISTORICO   VARCHAR(80)
 );
 
@@ -230,15 +232,15 @@ CREATE TABLE DESALD (
     FICHA       INTEGER NOT NULL,
     DECRETO     VARCHAR(12) NOT NULL,
     VALOR       NUMERIC(15,2) NOT NULL,
-    TIPO        VARCHAR(1)
+    TIPO        CHAR(1)
 );
 
 /* Monthly financial programming of a budget unit (CODLO), one or more rows per unit. */
 CREATE TABLE CRODES (
     PKCRO       INTEGER NOT NULL,
     CODLO       VARCHAR(9) NOT NULL,
-    PODER       VARCHAR(2) NOT NULL,
-    ORGAO       VARCHAR(3) NOT NULL,
+    PODER       CHAR(2)    NOT NULL,
+    ORGAO       CHAR(3)    NOT NULL,
     VJANEIRO    NUMERIC(15,2) DEFAULT 0,
     VFEVEREIRO  NUMERIC(15,2) DEFAULT 0,
     VMARCO      NUMERIC(15,2) DEFAULT 0,
@@ -267,7 +269,7 @@ CREATE TABLE CRODES (
 CREATE TABLE DESPES (
     PKEMP       INTEGER NOT NULL,
     NEMPG       INTEGER NOT NULL,
-    TPEM        VARCHAR(2) NOT NULL,
+    TPEM        CHAR(2)    NOT NULL,
     PKEMPA      INTEGER,
     EVGRUPO     VARCHAR(3),
     EVCODIGO    VARCHAR(3),
@@ -280,7 +282,7 @@ CREATE TABLE DESPES (
     DTPAG       TIMESTAMP,
     SUBEM       SMALLINT,
     IE          SMALLINT,
-    TIPO        VARCHAR(2),
+    TIPO        CHAR(2),
     FICHA       INTEGER,
     DTLIQ       TIMESTAMP,
     FASE        SMALLINT,
@@ -288,11 +290,11 @@ CREATE TABLE DESPES (
     VADEM       NUMERIC(15,2) DEFAULT 0,
     LICIT       VARCHAR(40),
     PROC        VARCHAR(12),
-    CATEGORIA   VARCHAR(1),
-    GRUPO       VARCHAR(1),
-    MODALIDADE  VARCHAR(2),
-    ELEMENTO    VARCHAR(2),
-    DESDOBRO    VARCHAR(2),
+    CATEGORIA   CHAR(1),
+    GRUPO       CHAR(1),
+    MODALIDADE  CHAR(2),
+    ELEMENTO    CHAR(2),
+    DESDOBRO    CHAR(2),
     CATEC       VARCHAR(12),
     ORDCRE      INTEGER,
     REQUI       VARCHAR(8),
@@ -307,7 +309,7 @@ CREATE TABLE DESPES (
     DESCO       NUMERIC(15,2) DEFAULT 0,
     SALDOSUB    NUMERIC(15,2) DEFAULT 0,
     DTANULA     TIMESTAMP,
-    INCORPA     VARCHAR(1),
+    INCORPA     CHAR(1),
     SUBEMPENHADO NUMERIC(15,2) DEFAULT 0,
     VALOR       NUMERIC(15,2) DEFAULT 0,
     NUMLIC      VARCHAR(7),
@@ -333,7 +335,7 @@ CREATE TABLE DESPES (
     GRUPO_ORB   VARCHAR(5),
     COD_ORB     VARCHAR(18),
     DIG         VARCHAR(3),
-    REFORCO     VARCHAR(1)
+    REFORCO     CHAR(1)
 );
 
 CREATE TABLE DESSUB (

@@ -7,6 +7,17 @@ namespace orbqz::demo {
 BatchInserter::BatchInserter(Database &db, const QString &table, const QStringList &columns, int rowsPerBlock)
     : m_db(db), m_table(table), m_names(columns)
 {
+    // A parameter of TYPE OF COLUMN takes the column's character set; for a NONE column the driver's
+    // UTF-8 would be stored as it comes. Such a parameter is declared in Windows-1252 instead, so the
+    // server stores the bytes a suite client would.
+    const Dataset none = db.select(QStringLiteral(
+        "SELECT TRIM(R.RDB$FIELD_NAME) AS NAME, F.RDB$CHARACTER_LENGTH AS WIDTH FROM RDB$RELATION_FIELDS R"
+        " JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+        " WHERE R.RDB$RELATION_NAME = ? AND F.RDB$FIELD_TYPE IN (14, 37) AND COALESCE(F.RDB$CHARACTER_SET_ID, 0) = 0"),
+        {table.toUpper()});
+    for (int row = 0; row < none.storedRowCount(); ++row)
+        m_noneTextWidth.insert(none.storedValue(row, 0).toString(), none.storedValue(row, 1).toInt());
+
     // A block's parameters must fit in one message: about 240 values per statement is well inside.
     m_rowsPerBlock = rowsPerBlock > 0 ? rowsPerBlock : qMax(1, 600 / int(m_names.size()));
 }
@@ -20,7 +31,11 @@ QString BatchInserter::blockSql(int rows) const
         QStringList marks;
         for (int c = 0; c < m_names.size(); ++c) {
             const QString name = QStringLiteral("P%1_%2").arg(r).arg(c);
-            parameters << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(name, m_table, m_names.at(c));
+            const auto none = m_noneTextWidth.constFind(m_names.at(c).toUpper());
+            if (none != m_noneTextWidth.constEnd())
+                parameters << QStringLiteral("%1 VARCHAR(%2) CHARACTER SET WIN1252 = ?").arg(name).arg(none.value());
+            else
+                parameters << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(name, m_table, m_names.at(c));
             marks << QLatin1Char(':') + name;
         }
         body += insert + marks.join(QLatin1Char(',')) + QStringLiteral(");\n");

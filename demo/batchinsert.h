@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -24,6 +25,7 @@ private:
     Database &m_db;
     QString m_table;
     QStringList m_names;
+    QHash<QString, int> m_noneTextWidth; // columns of character set NONE: their width
     int m_rowsPerBlock;
     QString m_fullBlockSql;
     QVariantList m_pending;

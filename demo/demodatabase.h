@@ -27,6 +27,7 @@ struct DemoOptions {
     DemoSize size = DemoSize::Small;
     int year = 2024;
     quint64 seed = 1;
+    QString charset = QStringLiteral("WIN1252"); // the database's default: NONE, WIN1252 or UTF8
 };
 
 // Fills an empty stand-in database (tables created, no keys yet) with the synthetic municipality,

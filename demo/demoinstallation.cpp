@@ -32,7 +32,8 @@ DemoResult buildDemoInstallation(const QString &directory, const DemoOptions &op
     DemoResult result{LocalInstallation(directory, options.year), {}, 0};
     const LocalInstallation &layout = result.layout;
     layout.create();
-    const ConnectionSettings settings = layout.settings();
+    ConnectionSettings settings = layout.settings();
+    settings.charset = options.charset;
     if (QFileInfo::exists(settings.database) && !QFile::remove(settings.database))
         throw Error(QStringLiteral("Não foi possível substituir a base de dados %1").arg(settings.database));
     result.rows = createDemoDatabase(settings, options, progress);

@@ -328,13 +328,11 @@ void TFrmPrincipalXMLQZ::buildStatusBar()
 
 void TFrmPrincipalXMLQZ::refreshClocks()
 {
-    static const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                                                     : QLocale();
     const QDateTime now = QDateTime::currentDateTime();
     const QString time = now.time().toString(QStringLiteral("H:mm:ss"));
     if (m_time->text() != time)
         m_time->setText(time);
-    const QString date = locale.toString(now.date(), QLocale::LongFormat);
+    const QString date = QLocale().toString(now.date(), QLocale::LongFormat);
     if (m_date->text() != date)
         m_date->setText(date);
 }

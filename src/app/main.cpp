@@ -1,6 +1,7 @@
 // The desktop program: the data module, the main window and the loop.
 #include "shell/config.h"
 #include "shell/datamodule.h"
+#include "shell/displaylocale.h"
 #include "shell/error.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
@@ -97,6 +98,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ORB/QZ (XML)"));
     QApplication::setApplicationVersion(ui::TFrmPrincipalXMLQZ::fileVersion());
     QApplication::setWindowIcon(QIcon(ui::artwork::appIcon()));
+
+    // Every window and standard widget shows numbers and dates in one locale.
+    QLocale::setDefault(displayLocale());
 
     // The standard dialogs (folder choice) speak the users' language.
     QTranslator qtTranslator;

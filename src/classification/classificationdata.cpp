@@ -24,8 +24,7 @@ void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariant
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(sql))
-        throw databaseError(QStringLiteral("Erro ao preparar o comando"), query.lastError(), sql);
+    db.prepare(query, sql);
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
     if (!query.exec())
@@ -47,7 +46,7 @@ void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariant
         std::vector<QVariant> values(fields.size());
         for (size_t f = 0; f < fields.size(); ++f) {
             if (sourceOf[f] >= 0)
-                values[f] = fieldvalue::convert(fields[f], query.value(sourceOf[f]));
+                values[f] = fieldvalue::convert(fields[f], readValue(query, sourceOf[f]));
         }
         loaded.appendStoredRow(std::move(values));
         ++rows;

@@ -19,13 +19,15 @@ constexpr int kDefaultYear = 2024; // a leap year: the data holds 29 February
 void usage()
 {
     out(QStringLiteral(
-        "uso: orbqz-cli demo --dir PASTA [--size small|medium|large] [--year AAAA] [--seed N] [--force]\n"
+        "uso: orbqz-cli demo --dir PASTA [--size small|medium|large] [--year AAAA] [--seed N]\n"
+        "                      [--charset NONE|WIN1252|UTF8] [--force]\n"
         "Escreve em PASTA uma instalação completa em modo local com o município fictício de Ipê Dourado:\n"
         "  PASTA/Zepho.ini, a base PASTA/ZEPHO_8/ARQ<ano>/ZEPHO<ano>.FDB, os arquivos do ORB/QZ em\n"
         "  PASTA/ZEPHO_8/TABDEF/ e os arquivos de outros módulos e de digitação em PASTA/ZEPHO_8/ARQ<ano>/.\n"
         "  --size   small (padrão, segundos), medium (cidade média) ou large (capital, alguns minutos)\n"
         "  --year   exercício (padrão %1, ano bissexto)\n"
         "  --seed   semente dos dados (padrão 1): a mesma semente dá os mesmos dados\n"
+        "  --charset conjunto de caracteres padrão da base (padrão WIN1252; NONE como as bases antigas)\n"
         "  --force  escreve num diretório que não está vazio (substitui a base e os arquivos do demo)\n"
         "Depois: orbqz-cli import-chart --config PASTA/Zepho.ini --yes")
             .arg(kDefaultYear));
@@ -68,7 +70,8 @@ QString megabytes(qint64 bytes)
 int runDemoCommand(const QStringList &args)
 {
     const Options options(args,
-                          {QStringLiteral("--dir"), QStringLiteral("--size"), QStringLiteral("--year"), QStringLiteral("--seed")},
+                          {QStringLiteral("--dir"), QStringLiteral("--size"), QStringLiteral("--year"), QStringLiteral("--seed"),
+                           QStringLiteral("--charset")},
                           {QStringLiteral("--help"), QStringLiteral("--force")});
     if (options.flag(QStringLiteral("--help"))) {
         usage();
@@ -103,6 +106,14 @@ int runDemoCommand(const QStringList &args)
         demoOptions.seed = seed->toULongLong(&ok);
         if (!ok) {
             say(QStringLiteral("semente inválida: %1 (um número inteiro não negativo)").arg(*seed));
+            return Refused;
+        }
+    }
+
+    if (const auto charset = options.value(QStringLiteral("--charset"))) {
+        demoOptions.charset = charset->toUpper();
+        if (!QStringList{QStringLiteral("NONE"), QStringLiteral("WIN1252"), QStringLiteral("UTF8")}.contains(demoOptions.charset)) {
+            say(QStringLiteral("conjunto de caracteres inválido: %1 (use NONE, WIN1252 ou UTF8)").arg(*charset));
             return Refused;
         }
     }

@@ -65,7 +65,7 @@ std::vector<QVariantList> listRows(Database &db, const Statement &statement, int
     forEachRow(db, statement, [&](const QSqlQuery &query) {
         QVariantList row;
         for (int i = 0; i < columns; ++i)
-            row << query.value(i);
+            row << readValue(query, i);
         rows.push_back(std::move(row));
     });
     return rows;
@@ -107,7 +107,7 @@ const std::vector<double> &GroupedFigures::of(Database &db, const Statement &sta
             for (int i = 0; i < keyColumns; ++i) {
                 if (query.value(i).isNull())
                     return; // a NULL key equals no account's code
-                parts << query.value(i).toString();
+                parts << readValue(query, i).toString();
             }
             std::vector<double> row(std::size_t(figureColumns), 0.0);
             for (int i = 0; i < figureColumns; ++i) {

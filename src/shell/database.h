@@ -70,6 +70,9 @@ public:
     // statement to the transaction it was prepared in (a kept one would read an old snapshot or use
     // a finished transaction). Long work such as a generation run therefore runs in a transaction.
     QSqlQuery &prepared(const QString &sql);
+    // Prepares `sql` on a query of the caller's in the form this connection reads and writes texts
+    // right (see adaptedText in database.cpp); throws DatabaseError naming `sql`.
+    void prepare(QSqlQuery &query, const QString &sql);
     // Executes a prepared statement with the values bound in order; throws DatabaseError.
     QSqlQuery &run(const QString &sql, const QVariantList &params = {});
 
@@ -87,6 +90,7 @@ public:
 private:
     void finishQueries();
     void endTransactionBookkeeping();
+    bool prepareAdapted(QSqlQuery &query, const QString &sql);
     ConnectionSettings m_settings;
     QString m_connectionName;
     bool m_inTransaction = false;
@@ -95,10 +99,15 @@ private:
         quint64 epoch = 0; // the transaction it was prepared in
     };
     std::unordered_map<QString, Statement> m_statements;
+    std::unordered_map<QString, QString> m_adaptedTexts; // statement text -> the text prepared for it
     quint64 m_epoch = 1;
     DatabaseStats m_stats;
     std::atomic<unsigned int> m_handle{0}; // the client library's attachment handle while open
 };
+
+// A column value of the current row as the suite's client shows it: a text read from a column of
+// character set NONE holds Windows-1252 characters where the bytes 0x80 to 0x9F stood.
+QVariant readValue(const QSqlQuery &query, int column);
 
 // A general-purpose query dataset (CdsAux, CdsGeral): close, set the statement, open with bound
 // values, read fields by name. Its rows stay in memory until the next open.

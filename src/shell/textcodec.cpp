@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace orbqz {
 
 // Code points of bytes 0x80 to 0x9F in Windows-1252; 0 marks the five unassigned bytes.
@@ -48,6 +50,18 @@ QByteArray encodeWindows1252(const QString &text, bool *lossless)
     if (lossless)
         *lossless = ok;
     return out;
+}
+
+bool latin1ControlsToWindows1252(QString &text)
+{
+    const auto isControl = [](QChar ch) { return ch.unicode() >= 0x80 && ch.unicode() < 0xA0; };
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return false;
+    for (QChar &ch : text) {
+        if (isControl(ch) && kHigh[ch.unicode() - 0x80])
+            ch = QChar(kHigh[ch.unicode() - 0x80]);
+    }
+    return true;
 }
 
 // Checked in place rather than by decoding: a packet of megabytes is not copied to be checked.

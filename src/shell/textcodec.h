@@ -11,5 +11,9 @@ QByteArray encodeWindows1252(const QString &text, bool *lossless = nullptr);
 QString decodeUtf8OrWindows1252(const QByteArray &bytes);
 // Well-formed UTF-8: no overlong form, surrogate, code point above U+10FFFF or cut sequence.
 bool isValidUtf8(const QByteArray &bytes);
+// A text whose bytes were read as ISO-8859-1, read as Windows-1252 instead: the characters U+0080 to
+// U+009F become what those bytes mean there (the five unassigned bytes stay as they are). Returns
+// whether anything changed.
+bool latin1ControlsToWindows1252(QString &text);
 
 } // namespace orbqz
