@@ -1,14 +1,18 @@
-// Times the expense classification window on a demo installation whose court chart is imported:
-// opening it (entity list, court chart, every expense line into the grid) and the roles of one
-// screenful of the grid (40 rows, every column: text, colours and the checks of the code cells).
+// Times a classification window on a demo installation whose court chart is imported: opening it
+// (entity list, court chart, every line into the grid) and the roles of one screenful of the grid
+// (40 rows, every column: text, colours and the checks of the code cells), with the memory the
+// process holds once the window is open and at its peak.
 //
-//   bench_classification --config DIR/Zepho.ini [--rows 40] [--repeat 50] [--no-scroll]
+//   bench_classification --config DIR/Zepho.ini [--window despesa|restos-anteriores|restos-atual]
+//                        [--rows 40] [--repeat 50] [--no-scroll] [--no-parts]
 //
 // Build the installation with `orbqz-cli demo --dir DIR --size large` and
 // `orbqz-cli import-chart --config DIR/Zepho.ini --yes`.
 #include "classification/chart.h"
 #include "classification/classificationdata.h"
 #include "classification/ui/UDespesa.h"
+#include "classification/ui/UEmpenho.h"
+#include "classification/ui/URestosEx.h"
 #include "shell/config.h"
 #include "shell/database.h"
 #include "shell/error.h"
@@ -16,10 +20,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 using namespace orbqz;
@@ -58,6 +67,36 @@ double cpuMillis()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// A line of /proc/self/status in MB ("VmRSS": now, "VmHWM": the peak).
+double memoryMb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+struct WindowKind {
+    const char *name;
+    ClassificationData::Set set;
+};
+const WindowKind kWindows[] = {{"despesa", ClassificationData::Set::Desdis},
+                               {"restos-anteriores", ClassificationData::Set::Empenho},
+                               {"restos-atual", ClassificationData::Set::RestosEx}};
+
+std::unique_ptr<ClassificationWindow> makeWindow(const QString &name, ClassificationData &data, Messages &messages)
+{
+    if (name == QLatin1String("restos-anteriores"))
+        return std::make_unique<TFrmEmpenho>(data, messages);
+    if (name == QLatin1String("restos-atual"))
+        return std::make_unique<TFrmRestosex>(data, messages);
+    return std::make_unique<TFrmDespesa>(data, messages);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,8 +107,14 @@ int main(int argc, char **argv)
     const QString configPath = argument(args, QStringLiteral("--config"), QString());
     const int rows = argument(args, QStringLiteral("--rows"), QStringLiteral("40")).toInt();
     const int repeat = std::max(1, argument(args, QStringLiteral("--repeat"), QStringLiteral("50")).toInt());
-    if (configPath.isEmpty()) {
-        std::fprintf(stderr, "uso: bench_classification --config DIR/Zepho.ini [--rows 40] [--repeat 50]\n");
+    const QString windowName = argument(args, QStringLiteral("--window"), QStringLiteral("despesa"));
+    const WindowKind *kind = nullptr;
+    for (const WindowKind &k : kWindows)
+        if (windowName == QLatin1String(k.name))
+            kind = &k;
+    if (configPath.isEmpty() || !kind) {
+        std::fprintf(stderr, "uso: bench_classification --config DIR/Zepho.ini [--window despesa|restos-anteriores|restos-atual]"
+                             " [--rows 40] [--repeat 50]\n");
         return 2;
     }
     try {
@@ -78,8 +123,8 @@ int main(int argc, char **argv)
         RecordedMessages messages;
         ClassificationData data(db, messages);
 
-        // The parts of an opening, each on its own.
-        {
+        // The parts of an opening, each on its own (left out to see the memory of the window alone).
+        if (!args.contains(QStringLiteral("--no-parts"))) {
             QElapsedTimer t;
             t.start();
             const QStringList entities = data.entityEntries();
@@ -88,9 +133,24 @@ int main(int argc, char **argv)
             const CourtChart chart = CourtChart::fetch(db);
             const double chartMs = millis(t);
             t.restart();
-            data.open(ClassificationData::Set::Desdis);
+            qint64 cells = 0;
+            {
+                // The query alone, each value asked for once: what the database and its driver cost.
+                QSqlQuery query(db.connection());
+                query.setForwardOnly(true);
+                query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+                query.exec(ClassificationData::query(kind->set));
+                const int columns = query.record().count();
+                while (query.next())
+                    for (int c = 0; c < columns; ++c)
+                        cells += query.value(c).isNull() ? 0 : 1;
+            }
+            const double queryMs = millis(t);
+            t.restart();
+            data.open(kind->set);
             const double linesMs = millis(t);
-            data.close(ClassificationData::Set::Desdis);
+            data.close(kind->set);
+            std::printf("parts: query alone %.1f ms (%lld values)\n", queryMs, cells);
             std::printf("parts: entity list %.1f ms (%lld), court chart %.1f ms (%d rows), lines %.1f ms\n", entityMs,
                         qlonglong(entities.size()), chartMs, chart.rowCount(), linesMs);
         }
@@ -98,13 +158,15 @@ int main(int argc, char **argv)
         QElapsedTimer open;
         open.start();
         const double cpuBefore = cpuMillis();
-        TFrmDespesa window(data, messages);
-        window.showWindow();
+        const std::unique_ptr<ClassificationWindow> window = makeWindow(windowName, data, messages);
+        window->showWindow();
         const double openMs = millis(open);
         const double openCpuMs = cpuMillis() - cpuBefore;
-        const DatasetTableModel &model = *window.model();
-        std::printf("open: %d expense lines, %.1f ms wall, %.1f ms CPU (entity list, court chart, lines)\n",
-                    model.rowCount(), openMs, openCpuMs);
+        const DatasetTableModel &model = *window->model();
+        std::printf("open %s: %d lines, %.1f ms wall, %.1f ms CPU (entity list, court chart, reference tables, lines)\n",
+                    kind->name, model.rowCount(), openMs, openCpuMs);
+        std::printf("memory with the window open: %.0f MB resident, peak %.0f MB\n", memoryMb("VmRSS:"),
+                    memoryMb("VmHWM:"));
 
         // One screenful at the top (first paint: the chart filters are worked out on first use),
         // then screens spread over the whole grid.

@@ -2,7 +2,9 @@
 
 #include "classification/classificationdata.h"
 #include "classification/ui/UDespesa.h"
+#include "classification/ui/UEmpenho.h"
 #include "classification/ui/UReceita.h"
+#include "classification/ui/URestosEx.h"
 #include "generator/ui/GeraXML.h"
 #include "viewer/ui/UDados.h"
 #include "manual/ui/UGarantia.h"
@@ -207,7 +209,6 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
     const int manual = m_groupBar->addGroup(QStringLiteral("Lançamento Manual"));
     setTag(m_groupBar->groupHeader(xml), kTagLeftAlone);
 
-    const auto later = [this](const QString &caption) { return [this, caption] { notYetAvailable(caption); }; };
     addWorkButton(xml, QStringLiteral("btngerador"), QStringLiteral("Gerador XML"), [this] { openGenerator(); });
     addWorkButton(xml, QStringLiteral("Btndados"), QStringLiteral("Dados XML"), [this] { openViewer(); });
     addWorkButton(xml, QStringLiteral("btnmodulo"), QStringLiteral("Módulo Captura"), [this] { captureModule(); });
@@ -216,9 +217,9 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
     addWorkButton(classification, QStringLiteral("BtnDespesa"), QStringLiteral("Classif. Despesa"),
                   [this] { openExpenseClassification(); });
     addWorkButton(classification, QStringLiteral("btnrestos"), QStringLiteral("Restos Exerc. Ant."),
-                  later(QStringLiteral("Restos Exerc. Ant.")));
+                  [this] { openCommitmentClassification(CommitmentKind::PreviousYears); });
     addWorkButton(classification, QStringLiteral("btnrestosatual"), QStringLiteral("Restos Exerc. Atual"),
-                  later(QStringLiteral("Restos Exerc. Atual")));
+                  [this] { openCommitmentClassification(CommitmentKind::CurrentYear); });
     addWorkButton(manual, QStringLiteral("BtnGarantia"), QStringLiteral("Garantias"),
                   [this] { openEntryWindow([this] { return new TFrmGarantia(m_dm, m_messages); }); });
     addWorkButton(manual, QStringLiteral("btnderivadas"), QStringLiteral("Derivadas da PPP"),
@@ -564,6 +565,22 @@ void TFrmPrincipalXMLQZ::openExpenseClassification()
     });
 }
 
+void TFrmPrincipalXMLQZ::openCommitmentClassification(CommitmentKind kind)
+{
+    openWorkWindow([this, kind] {
+        // Either window starts with the earlier years' commitments closed and no run marked.
+        ClassificationData &data = classificationData();
+        data.resetEmpenho();
+        std::unique_ptr<ClassificationWindow> window;
+        if (kind == CommitmentKind::PreviousYears)
+            window = std::make_unique<TFrmEmpenho>(data, m_messages);
+        else
+            window = std::make_unique<TFrmRestosex>(data, m_messages);
+        window->showWindow();
+        return window.release();
+    });
+}
+
 void TFrmPrincipalXMLQZ::openViewer()
 {
     openWorkWindow([this] { return new TFrmDados(m_dm, m_messages); });
@@ -576,13 +593,6 @@ void TFrmPrincipalXMLQZ::openEntryWindow(const std::function<EntryWindow *()> &c
         window->open();
         return window.release();
     });
-}
-
-void TFrmPrincipalXMLQZ::notYetAvailable(const QString &caption)
-{
-    m_messages.show(QStringLiteral("Atenção"), MessageIcon::Information,
-                    QStringLiteral("A janela \"%1\" estará disponível em uma próxima versão do programa.").arg(caption));
-    restoreSelection();
 }
 
 void TFrmPrincipalXMLQZ::restoreSelection()

@@ -1,4 +1,5 @@
 #pragma once
+#include "classification/lines.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
@@ -93,12 +94,12 @@ private:
     void addWorkButton(int group, const QString &objectName, const QString &caption,
                        const std::function<void()> &action);
     bool closeWorkWindow();
-    void notYetAvailable(const QString &caption);
     void restoreSelection();
     void uncheckWorkButtons();
     void openGenerator();
     void openRevenueClassification();
     void openExpenseClassification();
+    void openCommitmentClassification(CommitmentKind kind);
     // The classification windows' shared datasets, made on first use over the data module's connection.
     ClassificationData &classificationData();
     void openViewer();

@@ -299,7 +299,8 @@ ClassificationOutcome classifyExpense(ClassificationData &data, ProgressObserver
     });
 }
 
-ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKind kind, ProgressObserver *progress)
+ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKind kind, ProgressObserver *progress,
+                                          AfterRun after)
 {
     using Set = ClassificationData::Set;
     const bool previousYears = kind == CommitmentKind::PreviousYears;
@@ -314,7 +315,10 @@ ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKi
     const auto endRun = [&] {
         if (previousYears)
             data.setEmpenhoRunActive(false);
-        data.open(set);
+        if (after == AfterRun::Reload)
+            data.open(set);
+        else
+            data.close(set);
     };
     try {
         TransactionScope transaction(db);

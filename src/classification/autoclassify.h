@@ -53,8 +53,11 @@ struct ClassificationOutcome {
 // refused rows roll back and propagate.
 ClassificationOutcome classifyRevenue(ClassificationData &data, ProgressObserver *progress = nullptr);
 ClassificationOutcome classifyExpense(ClassificationData &data, ProgressObserver *progress = nullptr);
-// Runs with the earlier years' run marker set, which suspends the check before posting.
+// Runs with the earlier years' run marker set, which suspends the check before posting. A window
+// reloads the commitments afterwards, to show what the database holds; a caller that shows nothing
+// may leave them closed instead.
+enum class AfterRun { Reload, Close };
 ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKind kind,
-                                          ProgressObserver *progress = nullptr);
+                                          ProgressObserver *progress = nullptr, AfterRun after = AfterRun::Reload);
 
 } // namespace orbqz

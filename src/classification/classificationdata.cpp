@@ -43,10 +43,11 @@ void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariant
     Dataset loaded(fields);
     qint64 rows = 0;
     while (query.next()) {
+        // The table converts each value to its field's kind (only those not already of it).
         std::vector<QVariant> values(fields.size());
         for (size_t f = 0; f < fields.size(); ++f) {
             if (sourceOf[f] >= 0)
-                values[f] = fieldvalue::convert(fields[f], readValue(query, sourceOf[f]));
+                values[f] = readValue(query, sourceOf[f]);
         }
         loaded.appendStoredRow(std::move(values));
         ++rows;
@@ -72,17 +73,9 @@ FieldDef of(const char *name, FieldKind kind, bool required = false)
 }
 
 FieldDef integer(const char *name, bool required = false) { return of(name, FieldKind::Int32, required); }
-FieldDef small(const char *name) { return of(name, FieldKind::Int16); }
 FieldDef real(const char *name) { return of(name, FieldKind::Float); }
 FieldDef stamp(const char *name, bool required = false) { return of(name, FieldKind::DateTime, required); }
 FieldDef date(const char *name) { return of(name, FieldKind::Date); }
-
-FieldDef blob(const char *name)
-{
-    FieldDef f = of(name, FieldKind::Blob);
-    f.blobSubtype = QStringLiteral("Binary");
-    return f;
-}
 
 FieldDef lookedUp(FieldDef f)
 {
@@ -145,24 +138,15 @@ std::vector<FieldDef> empenhoFields()
                   QStringLiteral("PKEMP"));
 }
 
+// The columns of this year's commitments that the window shows, checks, classifies or writes.
+// DESPES has some seventy; reading them all would cost most of an opening on a large year.
 std::vector<FieldDef> restosExFields()
 {
-    return finish(
-        {integer("PKEMP", true), integer("NEMPG", true), text("TPEM", 2, true), integer("PKEMPA"), text("EVGRUPO", 3),
-         text("EVCODIGO", 3), stamp("DATAE", true), integer("HISTO"), integer("NEMPF"), text("DOCUM", 20),
-         stamp("VENCI"), blob("PRODU"), stamp("DTPAG"), small("SUBEM"), small("IE"), text("TIPO", 2), integer("FICHA"),
-         stamp("DTLIQ"), small("FASE"), stamp("DTJUS"), real("VADEM"), text("LICIT", 40), text("PROC", 12),
-         text("CATEGORIA", 1), text("GRUPO", 1), text("MODALIDADE", 2), text("ELEMENTO", 2), text("DESDOBRO", 2),
-         text("CATEC", 12), integer("ORDCRE"), text("REQUI", 8), integer("CODIF", true), real("DOTAC"), real("VATON"),
-         real("EMAED"), real("SATUA"), real("VAPAG"), real("ANULA"), real("NEMPV"), real("DESCO"), real("SALDOSUB"),
-         stamp("DTANULA"), text("INCORPA", 1), real("SUBEMPENHADO"), real("VALOR"), text("NUMLIC", 7),
-         text("VINGRUPO", 3, true), text("VINCODIGO", 3, true), text("CODLO_ANT", 7), text("CFPRO_ANT", 21),
-         text("CATEC_ANT", 12), integer("PKEMPR"), text("CONTRATO", 7), text("NUMPED", 8), integer("RESERVA"),
-         text("INCORPORAFOLHA", 1), text("REFFOLHA", 7), integer("TRANSFENTIDADE"), integer("CODOBRA"),
-         text("NUMLICMOD", 7), integer("CONVENIO"), text("FRG", 3), text("BALCO_ORB", 20), date("DT_ALTERAR"),
-         date("DT_INSERIR"), text("GRUPO_ORB", 5), text("COD_ORB", 18), text("DIG", 3), text("REFORCO", 1),
-         lookedUp(integer("EMPRESA")), lookedUp(text("CFPRO", 30))},
-        {QStringLiteral("GRUPO_ORB"), QStringLiteral("COD_ORB")}, QStringLiteral("PKEMP"));
+    return finish({integer("PKEMP", true), integer("NEMPG", true), stamp("DATAE", true), text("TIPO", 2),
+                   integer("FICHA"), integer("CODIF", true), text("VINGRUPO", 3, true), text("VINCODIGO", 3, true),
+                   text("CATEC", 12), text("GRUPO_ORB", 5), text("COD_ORB", 18), lookedUp(integer("EMPRESA")),
+                   lookedUp(text("CFPRO", 30))},
+                  {QStringLiteral("GRUPO_ORB"), QStringLiteral("COD_ORB")}, QStringLiteral("PKEMP"));
 }
 
 std::vector<FieldDef> readOnly(std::vector<FieldDef> fields)
@@ -213,7 +197,8 @@ QString ClassificationData::query(Set set)
             "FROM DESDIS B                 WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211'                 AND "
             "B.EXTRA = 'S') ORDER BY A.NEMPG,A.FICHA ASCENDING");
     case Set::RestosEx:
-        return QStringLiteral("SELECT A.* FROM DESPES A\n"
+        return QStringLiteral("SELECT A.PKEMP,A.NEMPG,A.DATAE,A.TIPO,A.FICHA,A.CODIF,A.VINGRUPO,A.VINCODIGO,A.CATEC,"
+                              "A.GRUPO_ORB,A.COD_ORB FROM DESPES A\n"
                               "WHERE PKEMP IN (SELECT A.PKEMP FROM FRESPA A\n"
                               "WHERE EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI))");
     case Set::CFPRO: return QStringLiteral("SELECT FICHA,CFPRO FROM DESDIS WHERE EXTRA = 'N'");

@@ -122,8 +122,13 @@ int runClassifyCommand(const QStringList &args)
         switch (kind) {
         case Kind::Revenue: outcome = classifyRevenue(data, &progress); break;
         case Kind::Expense: outcome = classifyExpense(data, &progress); break;
-        case Kind::CommitmentsPrevious: outcome = classifyCommitments(data, CommitmentKind::PreviousYears, &progress); break;
-        case Kind::CommitmentsCurrent: outcome = classifyCommitments(data, CommitmentKind::CurrentYear, &progress); break;
+        // Nothing is shown afterwards: the commitments are not read again.
+        case Kind::CommitmentsPrevious:
+            outcome = classifyCommitments(data, CommitmentKind::PreviousYears, &progress, AfterRun::Close);
+            break;
+        case Kind::CommitmentsCurrent:
+            outcome = classifyCommitments(data, CommitmentKind::CurrentYear, &progress, AfterRun::Close);
+            break;
         }
         progress.finish();
 

@@ -7,30 +7,48 @@
 #include "shell/typednumber.h"
 
 #include <QHash>
+#include <QSharedData>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace orbqz {
 
 namespace {
 
-struct Row {
-    std::vector<QVariant> values;
-    std::vector<QVariant> original; // values before the first change; empty while they are `values`
-    std::vector<std::unique_ptr<Dataset>> nested; // by field index, created on first use
+// An owner that copies what it owns, so that copying a table copies its child tables.
+template <class T>
+class DeepPtr {
+public:
+    DeepPtr() = default;
+    explicit DeepPtr(std::unique_ptr<T> p) : m_p(std::move(p)) {}
+    DeepPtr(const DeepPtr &o) : m_p(o.m_p ? std::make_unique<T>(*o.m_p) : nullptr) {}
+    DeepPtr &operator=(const DeepPtr &o)
+    {
+        if (this != &o)
+            m_p = o.m_p ? std::make_unique<T>(*o.m_p) : nullptr;
+        return *this;
+    }
+    DeepPtr(DeepPtr &&) noexcept = default;
+    DeepPtr &operator=(DeepPtr &&) noexcept = default;
+
+    T *get() const { return m_p.get(); }
+    T &operator*() const { return *m_p; }
+    T *operator->() const { return m_p.get(); }
+    explicit operator bool() const { return bool(m_p); }
+
+private:
+    std::unique_ptr<T> m_p;
+};
+
+// What a stored row carries besides its values.
+struct RowMeta {
+    std::vector<QVariant> original; // values before the first change; empty while they are the stored ones
+    std::vector<DeepPtr<Dataset>> nested; // by field index, created on first use
     Dataset::RowStatus status = Dataset::RowStatus::Unmodified;
     bool accepted = false; // a deletion accepted by apply-updates, removed at the next compaction
-
-    Row() = default;
-    Row(Row &&) = default;
-    Row &operator=(Row &&) = default;
-    Row(const Row &other) : values(other.values), original(other.original), status(other.status), accepted(other.accepted)
-    {
-        nested.reserve(other.nested.size());
-        for (const auto &child : other.nested)
-            nested.push_back(child ? std::make_unique<Dataset>(*child) : nullptr);
-    }
 };
 
 bool isIntegerKind(FieldKind kind)
@@ -141,12 +159,197 @@ bool matches(const Wanted &w, const QVariant &stored)
     return compareStored(w.kind, stored, w.value) == 0;
 }
 
+// One field's values of every stored row. Numbers, dates and times sit inline in eight bytes; texts
+// and any value of another type sit in a pool the rows point into, each repeated text once, so that
+// a large query's codes, blanks and flags cost an index each rather than a variant and a string.
+// Copies share the storage until one of them writes (a table kept aside for a rollback costs little).
+class ColumnData : public QSharedData {
+public:
+    enum Tag : quint8 { Null, Inline, Pooled };
+
+    explicit ColumnData(FieldKind kind = FieldKind::String) : m_kind(kind) {}
+
+    bool isNull(size_t r) const { return m_tags[r] == Null; }
+
+    QVariant value(size_t r) const
+    {
+        switch (m_tags[r]) {
+        case Null: return QVariant();
+        case Inline: return decode(m_cells[r]);
+        case Pooled: return m_pool[size_t(m_cells[r])];
+        }
+        return QVariant();
+    }
+
+    // The text of a pooled text value, without a copy; null otherwise.
+    const QString *text(size_t r) const
+    {
+        if (m_tags[r] != Pooled)
+            return nullptr;
+        const QVariant &v = m_pool[size_t(m_cells[r])];
+        return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
+    }
+
+    // The integer of an inline integer value; false for anything else.
+    bool integer(size_t r, qint64 *out) const
+    {
+        if (m_tags[r] != Inline || !isIntegerKind(m_kind))
+            return false;
+        *out = qint64(m_cells[r]);
+        return true;
+    }
+
+    void set(size_t r, const QVariant &v)
+    {
+        if (v.isNull()) {
+            m_tags[r] = Null;
+        } else if (encode(v, &m_cells[r])) {
+            m_tags[r] = Inline;
+        } else {
+            m_cells[r] = pooled(v);
+            m_tags[r] = Pooled;
+        }
+    }
+    void append(const QVariant &v)
+    {
+        m_cells.push_back(0);
+        m_tags.push_back(Null);
+        set(m_tags.size() - 1, v);
+    }
+    void erase(size_t r)
+    {
+        m_cells.erase(m_cells.begin() + std::ptrdiff_t(r));
+        m_tags.erase(m_tags.begin() + std::ptrdiff_t(r));
+    }
+    // Keeps the rows whose newIndex is not -1, in order.
+    void compact(const std::vector<int> &newIndex)
+    {
+        size_t out = 0;
+        for (size_t r = 0; r < m_tags.size(); ++r) {
+            if (newIndex[r] < 0)
+                continue;
+            m_cells[out] = m_cells[r];
+            m_tags[out] = m_tags[r];
+            ++out;
+        }
+        m_cells.resize(out);
+        m_tags.resize(out);
+    }
+private:
+    quint64 pooled(const QVariant &v)
+    {
+        if (m_interning && v.typeId() == QMetaType::QString) {
+            const QString &s = *static_cast<const QString *>(v.constData());
+            // Rows read in order often repeat the text above them: no hashing then.
+            if (m_lastText < m_pool.size() && *static_cast<const QString *>(m_pool[m_lastText].constData()) == s)
+                return m_lastText;
+            const auto found = m_interned.constFind(s);
+            if (found != m_interned.constEnd()) {
+                m_lastText = *found;
+                return *found;
+            }
+            const quint32 index = quint32(m_pool.size());
+            m_pool.push_back(v);
+            m_interned.insert(s, index);
+            m_lastText = index;
+            // A column of mostly distinct texts gains nothing from the look-ups.
+            if (m_pool.size() > 4096 && m_pool.size() * 2 > m_tags.size()) {
+                m_interning = false;
+                m_interned = QHash<QString, quint32>();
+            }
+            return index;
+        }
+        m_pool.push_back(v);
+        return m_pool.size() - 1;
+    }
+
+    // Only values of the type the field's kind stores, that decode() gives back equal, go inline.
+    bool encode(const QVariant &v, quint64 *cell) const
+    {
+        if (!hasKindType(m_kind, v))
+            return false;
+        switch (m_kind) {
+        case FieldKind::Int16:
+        case FieldKind::Int32:
+        case FieldKind::Int64:
+            *cell = quint64(v.toLongLong());
+            return true;
+        case FieldKind::Float: {
+            const double d = v.toDouble();
+            std::memcpy(cell, &d, sizeof d);
+            return true;
+        }
+        case FieldKind::Boolean:
+            *cell = v.toBool() ? 1 : 0;
+            return true;
+        case FieldKind::Date: {
+            const QDate d = v.toDate();
+            if (!d.isValid())
+                return false;
+            *cell = quint64(d.toJulianDay());
+            return true;
+        }
+        case FieldKind::Time: {
+            const QTime t = v.toTime();
+            if (!t.isValid())
+                return false;
+            *cell = quint64(t.msecsSinceStartOfDay());
+            return true;
+        }
+        case FieldKind::DateTime: {
+            const QDateTime *dt = static_cast<const QDateTime *>(v.constData());
+            if (!dt->isValid() || dt->timeSpec() != Qt::LocalTime)
+                return false;
+            const qint64 day = dt->date().toJulianDay();
+            if (day < 0 || day > std::numeric_limits<qint32>::max())
+                return false;
+            *cell = (quint64(day) << 32) | quint64(quint32(dt->time().msecsSinceStartOfDay()));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    QVariant decode(quint64 cell) const
+    {
+        switch (m_kind) {
+        case FieldKind::Int16:
+        case FieldKind::Int32: return QVariant(int(qint64(cell)));
+        case FieldKind::Int64: return QVariant(qint64(cell));
+        case FieldKind::Float: {
+            double d;
+            std::memcpy(&d, &cell, sizeof d);
+            return QVariant(d);
+        }
+        case FieldKind::Boolean: return QVariant(cell != 0);
+        case FieldKind::Date: return QVariant(QDate::fromJulianDay(qint64(cell)));
+        case FieldKind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(cell)));
+        case FieldKind::DateTime:
+            return QVariant(QDateTime(QDate::fromJulianDay(qint64(cell >> 32)),
+                                      QTime::fromMSecsSinceStartOfDay(int(cell & 0xffffffffu))));
+        default: return QVariant();
+        }
+    }
+
+    FieldKind m_kind;
+    std::vector<quint64> m_cells;   // inline value, or pool index
+    std::vector<quint8> m_tags;     // Tag
+    std::vector<QVariant> m_pool;
+    QHash<QString, quint32> m_interned; // text -> pool index, while interning pays
+    size_t m_lastText = size_t(-1);     // the text interned last
+    bool m_interning = true;
+};
+
+using Column = QSharedDataPointer<ColumnData>;
+
 } // namespace
 
 struct Dataset::Impl {
     std::vector<FieldDef> fields;
     QHash<QString, int> indexByName; // upper-case name -> field
-    std::vector<Row> rows;
+    std::vector<Column> columns; // one per field, as many cells as `rows`
+    std::vector<RowMeta> rows;
 
     // Rows the filter lets through, in the current order, as stored row indices. Rebuilt when the
     // filter, the order or the rows change; `viewDirty` defers the rebuild after bulk loads.
@@ -173,16 +376,49 @@ struct Dataset::Impl {
     bool refuse = false;
     bool needsCompaction = false;
     std::function<void(Dataset &)> beforePost;
-    std::vector<std::unique_ptr<Dataset>> placeholders; // child tables shown while there is no row
+    std::vector<DeepPtr<Dataset>> placeholders; // child tables shown while there is no row
+    mutable std::vector<QVariant> filterRow;   // the values of one row that the filter reads
 
-    Impl() = default;
-    Impl(const Impl &o)
-        : fields(o.fields), indexByName(o.indexByName), rows(o.rows), view(o.view), viewDirty(o.viewDirty), cur(o.cur),
-          eof(o.eof), bof(o.bof), state(o.state), editRow(o.editRow), buffer(o.buffer), bufferModified(o.bufferModified),
-          rowBeforeInsert(o.rowBeforeInsert), filterText(o.filterText), filterOn(o.filterOn), filter(o.filter),
-          orderName(o.orderName), orderField(o.orderField), fixed(o.fixed), refuse(o.refuse),
-          needsCompaction(o.needsCompaction), beforePost(o.beforePost)
+    // --- stored values
+
+    const ColumnData &column(size_t f) const { return *columns[f].constData(); }
+    ColumnData &columnForWrite(size_t f) { return *columns[f].data(); }
+    QVariant cell(int r, int f) const { return column(size_t(f)).value(size_t(r)); }
+
+    std::vector<QVariant> rowValues(int r) const
     {
+        std::vector<QVariant> values(columns.size());
+        for (size_t f = 0; f < columns.size(); ++f)
+            values[f] = column(f).value(size_t(r));
+        return values;
+    }
+
+    void setRowValues(int r, const std::vector<QVariant> &values)
+    {
+        for (size_t f = 0; f < columns.size(); ++f)
+            columnForWrite(f).set(size_t(r), values[f]);
+    }
+
+    void appendRow(const std::vector<QVariant> &values, RowMeta meta = {})
+    {
+        rows.push_back(std::move(meta));
+        for (size_t f = 0; f < columns.size(); ++f)
+            columnForWrite(f).append(values[f]);
+    }
+
+    // Empty columns for the fields.
+    void resetColumns()
+    {
+        columns.clear();
+        columns.reserve(fields.size());
+        for (const FieldDef &def : fields)
+            columns.emplace_back(new ColumnData(def.kind));
+    }
+
+    void clearRows()
+    {
+        rows.clear();
+        resetColumns();
     }
 
     // --- fields
@@ -237,17 +473,21 @@ struct Dataset::Impl {
 
     bool passes(int r) const
     {
-        const Row &row = rows[size_t(r)];
+        const RowMeta &row = rows[size_t(r)];
         if (row.status == RowStatus::Deleted || row.accepted)
             return false;
-        return !filterActive() || filter.accepts(row.values);
+        if (!filterActive())
+            return true;
+        filterRow.resize(fields.size());
+        for (int f : filter.fieldsUsed())
+            filterRow[size_t(f)] = cell(r, f);
+        return filter.accepts(filterRow);
     }
 
     bool viewLess(int a, int b) const
     {
         if (orderField >= 0) {
-            const int c = compareStored(fields[size_t(orderField)].kind, rows[size_t(a)].values[size_t(orderField)],
-                                        rows[size_t(b)].values[size_t(orderField)]);
+            const int c = compareStored(fields[size_t(orderField)].kind, cell(a, orderField), cell(b, orderField));
             if (c != 0)
                 return c < 0;
         }
@@ -259,18 +499,23 @@ struct Dataset::Impl {
     void sortView()
     {
         const FieldKind kind = fields[size_t(orderField)].kind;
+        const ColumnData &c = column(size_t(orderField));
         if (kind == FieldKind::String) {
             bool allTexts = true;
-            sortByKey([&allTexts](const QVariant &v) {
-                allTexts = allTexts && v.typeId() == QMetaType::QString;
-                return allTexts ? QStringView(*static_cast<const QString *>(v.constData())) : QStringView();
+            sortByKey([&c, &allTexts](int r) {
+                const QString *text = c.text(size_t(r));
+                allTexts = allTexts && text;
+                return allTexts ? QStringView(*text) : QStringView();
             });
             if (!allTexts)
                 sortViewSlowly();
         } else if (isIntegerKind(kind)) {
-            sortByKey([](const QVariant &v) { return v.toLongLong(); });
+            sortByKey([&c](int r) {
+                qint64 n = 0;
+                return c.integer(size_t(r), &n) ? n : c.value(size_t(r)).toLongLong();
+            });
         } else if (kind == FieldKind::Float) {
-            sortByKey([](const QVariant &v) { return v.toDouble(); });
+            sortByKey([&c](int r) { return c.value(size_t(r)).toDouble(); });
         } else {
             sortViewSlowly();
         }
@@ -279,16 +524,16 @@ struct Dataset::Impl {
     template <typename KeyOf>
     void sortByKey(KeyOf keyOf)
     {
-        using Key = decltype(keyOf(QVariant()));
+        using Key = decltype(keyOf(0));
+        const ColumnData &c = column(size_t(orderField));
         std::vector<std::pair<Key, int>> keyed;
         keyed.reserve(view.size());
         std::vector<int> nulls;
         for (int r : view) {
-            const QVariant &v = rows[size_t(r)].values[size_t(orderField)];
-            if (v.isNull())
+            if (c.isNull(size_t(r)))
                 nulls.push_back(r);
             else
-                keyed.emplace_back(keyOf(v), r);
+                keyed.emplace_back(keyOf(r), r);
         }
         std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
             return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
@@ -336,6 +581,10 @@ struct Dataset::Impl {
             eof = bof = true;
             return;
         }
+        if (keepStored >= 0 && fallback >= 0 && size_t(fallback) < view.size() && view[size_t(fallback)] == keepStored) {
+            cur = fallback; // still where it was: no search through a large view
+            return;
+        }
         if (keepStored >= 0) {
             auto it = std::find(view.begin(), view.end(), keepStored);
             if (it != view.end()) {
@@ -356,7 +605,9 @@ struct Dataset::Impl {
     // Puts one stored row where the filter and the order now want it.
     void refreshRow(int r)
     {
-        if (viewDirty)
+        // Without filter and order a row stays where it is, as long as it is not deleted.
+        if (viewDirty || (!filterActive() && orderField < 0 && !rows[size_t(r)].accepted
+                          && rows[size_t(r)].status != RowStatus::Deleted))
             return;
         auto it = std::find(view.begin(), view.end(), r);
         if (it != view.end())
@@ -371,6 +622,8 @@ struct Dataset::Impl {
     void eraseRow(int r)
     {
         rows.erase(rows.begin() + r);
+        for (size_t f = 0; f < columns.size(); ++f)
+            columnForWrite(f).erase(size_t(r));
         std::vector<int> kept;
         kept.reserve(view.size());
         int removedAt = -1;
@@ -411,6 +664,8 @@ struct Dataset::Impl {
         if (out == rows.size())
             return;
         rows.resize(out);
+        for (size_t f = 0; f < columns.size(); ++f)
+            columnForWrite(f).compact(newIndex);
         const int keep = currentStored() >= 0 ? newIndex[size_t(currentStored())] : -1;
         const int oldCur = cur;
         std::vector<int> kept;
@@ -430,7 +685,7 @@ struct Dataset::Impl {
         if (!needsCompaction)
             return;
         needsCompaction = false;
-        removeRows([](const Row &row) { return row.accepted; });
+        removeRows([](const RowMeta &row) { return row.accepted; });
     }
 
     std::vector<QVariant> nullRow() const { return std::vector<QVariant>(fields.size()); }
@@ -469,7 +724,7 @@ void Dataset::setFields(std::vector<FieldDef> fields)
 {
     d->fields = std::move(fields);
     d->indexFields();
-    d->rows.clear();
+    d->clearRows();
     d->view.clear();
     d->viewDirty = false;
     d->cur = -1;
@@ -626,7 +881,7 @@ void Dataset::setRecNo(int recNo)
 
 void Dataset::clear()
 {
-    d->rows.clear();
+    d->clearRows();
     d->view.clear();
     d->viewDirty = false;
     d->cur = -1;
@@ -649,7 +904,7 @@ QVariant Dataset::value(int field) const
         return QVariant();
     if (d->state != State::Browse && r == d->editRow)
         return d->buffer[size_t(field)];
-    return d->rows[size_t(r)].values[size_t(field)];
+    return d->cell(r, field);
 }
 
 QVariant Dataset::value(const QString &name) const
@@ -757,7 +1012,7 @@ void Dataset::edit()
         return;
     }
     d->editRow = d->currentStored();
-    d->buffer = d->rows[size_t(d->editRow)].values;
+    d->buffer = d->rowValues(d->editRow);
     d->bufferModified = false;
     d->state = State::Edit;
 }
@@ -770,10 +1025,9 @@ void Dataset::append()
     d->compact();
     d->ensureView();
     d->rowBeforeInsert = d->currentStored();
-    Row row;
-    row.values = d->nullRow();
-    row.status = RowStatus::Inserted;
-    d->rows.push_back(std::move(row));
+    RowMeta meta;
+    meta.status = RowStatus::Inserted;
+    d->appendRow(d->nullRow(), std::move(meta));
     d->editRow = int(d->rows.size()) - 1;
     d->view.push_back(d->editRow);
     d->cur = int(d->view.size()) - 1;
@@ -804,15 +1058,15 @@ void Dataset::post()
             throw Error(QStringLiteral("O campo %1 deve ser preenchido.").arg(def.name));
     }
     const int r = d->editRow;
-    Row &row = d->rows[size_t(r)];
+    RowMeta &row = d->rows[size_t(r)];
     if (d->state == State::Insert) {
-        row.values = std::move(d->buffer);
+        d->setRowValues(r, d->buffer);
     } else if (d->bufferModified) {
         if (row.status == RowStatus::Unmodified) {
-            row.original = std::move(row.values);
+            row.original = d->rowValues(r);
             row.status = RowStatus::Modified;
         }
-        row.values = std::move(d->buffer);
+        d->setRowValues(r, d->buffer);
     }
     const int oldCur = d->cur;
     d->state = State::Browse;
@@ -858,7 +1112,7 @@ void Dataset::deleteRow()
     if (r < 0)
         return;
     const int oldCur = d->cur;
-    Row &row = d->rows[size_t(r)];
+    RowMeta &row = d->rows[size_t(r)];
     if (row.status == RowStatus::Inserted) {
         d->eraseRow(r);
     } else {
@@ -887,7 +1141,7 @@ void Dataset::setBeforePost(std::function<void(Dataset &)> hook)
 
 bool Dataset::hasPendingChanges() const
 {
-    for (const Row &row : d->rows) {
+    for (const RowMeta &row : d->rows) {
         if (row.status != RowStatus::Unmodified && !row.accepted)
             return true;
         for (const auto &child : row.nested)
@@ -901,10 +1155,11 @@ void Dataset::revertAll()
 {
     cancel();
     d->compact();
-    d->removeRows([](const Row &row) { return row.status == RowStatus::Inserted; });
-    for (Row &row : d->rows) {
+    d->removeRows([](const RowMeta &row) { return row.status == RowStatus::Inserted; });
+    for (size_t r = 0; r < d->rows.size(); ++r) {
+        RowMeta &row = d->rows[r];
         if (row.status != RowStatus::Unmodified && !row.original.empty())
-            row.values = std::move(row.original);
+            d->setRowValues(int(r), row.original);
         row.original.clear();
         row.status = RowStatus::Unmodified;
         for (auto &child : row.nested)
@@ -918,8 +1173,8 @@ void Dataset::mergeChangeLog()
 {
     checkBrowseMode(*this, d->bufferModified);
     d->compact();
-    d->removeRows([](const Row &row) { return row.status == RowStatus::Deleted || row.accepted; });
-    for (Row &row : d->rows) {
+    d->removeRows([](const RowMeta &row) { return row.status == RowStatus::Deleted || row.accepted; });
+    for (RowMeta &row : d->rows) {
         row.original.clear();
         row.status = RowStatus::Unmodified;
         for (auto &child : row.nested)
@@ -1020,10 +1275,10 @@ bool Dataset::locate(const QStringList &names, const QVariantList &values)
         wanted.push_back(std::move(w));
     }
     for (size_t i = 0; i < d->view.size(); ++i) {
-        const std::vector<QVariant> &row = d->rows[size_t(d->view[i])].values;
+        const int r = d->view[i];
         bool all = true;
         for (const Wanted &w : wanted) {
-            if (!matches(w, row[size_t(w.field)])) {
+            if (!matches(w, d->cell(r, w.field))) {
                 all = false;
                 break;
             }
@@ -1073,7 +1328,7 @@ Dataset &Dataset::nested(const QString &fieldName)
     if (d->placeholders.size() < d->fields.size())
         d->placeholders.resize(d->fields.size());
     auto &placeholder = d->placeholders[size_t(f)];
-    placeholder = std::make_unique<Dataset>(d->fields[size_t(f)].children);
+    placeholder = DeepPtr<Dataset>(std::make_unique<Dataset>(d->fields[size_t(f)].children));
     placeholder->setRefuseInserts(true);
     return *placeholder;
 }
@@ -1098,16 +1353,17 @@ int Dataset::storedRowCount() const
 QVariant Dataset::storedValue(int row, int field) const
 {
     d->checkFieldNumber(field);
-    return d->rows.at(size_t(row)).values[size_t(field)];
+    d->rows.at(size_t(row)); // throws for a row outside
+    return d->cell(row, field);
 }
 
 QVariant Dataset::storedOriginalValue(int row, int field) const
 {
     d->checkFieldNumber(field);
-    const Row &r = d->rows.at(size_t(row));
+    const RowMeta &r = d->rows.at(size_t(row));
     if (r.status == RowStatus::Inserted)
         return QVariant();
-    return r.original.empty() ? r.values[size_t(field)] : r.original[size_t(field)];
+    return r.original.empty() ? d->cell(row, field) : r.original[size_t(field)];
 }
 
 Dataset::RowStatus Dataset::storedRowStatus(int row) const
@@ -1117,14 +1373,14 @@ Dataset::RowStatus Dataset::storedRowStatus(int row) const
 
 bool Dataset::storedRowRemoved(int row) const
 {
-    const Row &r = d->rows.at(size_t(row));
+    const RowMeta &r = d->rows.at(size_t(row));
     return r.accepted || r.status == RowStatus::Deleted;
 }
 
 const Dataset *Dataset::storedNested(int row, int field) const
 {
     d->checkFieldNumber(field);
-    const Row &r = d->rows.at(size_t(row));
+    const RowMeta &r = d->rows.at(size_t(row));
     return size_t(field) < r.nested.size() ? r.nested[size_t(field)].get() : nullptr;
 }
 
@@ -1134,12 +1390,12 @@ Dataset &Dataset::storedNestedForWrite(int row, int field)
     const FieldDef &def = d->fields[size_t(field)];
     if (def.kind != FieldKind::Nested)
         throw Error(QStringLiteral("O campo %1 não é uma tabela aninhada.").arg(def.name));
-    Row &r = d->rows.at(size_t(row));
+    RowMeta &r = d->rows.at(size_t(row));
     if (r.nested.size() < d->fields.size())
         r.nested.resize(d->fields.size());
     auto &child = r.nested[size_t(field)];
     if (!child) {
-        child = std::make_unique<Dataset>(def.children);
+        child = DeepPtr<Dataset>(std::make_unique<Dataset>(def.children));
         child->setFixedFields(d->fixed);
     }
     return *child;
@@ -1159,9 +1415,7 @@ int Dataset::appendStoredRow(std::vector<QVariant> values)
             v = fieldvalue::convert(d->fields[f], v);
         }
     }
-    Row row;
-    row.values = std::move(values);
-    d->rows.push_back(std::move(row));
+    d->appendRow(values);
     const int r = int(d->rows.size()) - 1;
     if (d->viewDirty || d->orderField >= 0 || d->state == State::Insert) {
         d->viewDirty = true;
@@ -1180,8 +1434,8 @@ void Dataset::setStoredValue(int row, int field, const QVariant &value)
 {
     d->checkFieldNumber(field);
     QVariant converted = fieldvalue::convert(d->fields[size_t(field)], value);
-    Row &r = d->rows.at(size_t(row));
-    r.values[size_t(field)] = converted;
+    d->rows.at(size_t(row)); // throws for a row outside
+    d->columnForWrite(size_t(field)).set(size_t(row), converted);
     if (d->state != State::Browse && row == d->editRow)
         d->buffer[size_t(field)] = converted;
     if (d->filterActive() || d->orderField == field)
@@ -1190,7 +1444,7 @@ void Dataset::setStoredValue(int row, int field, const QVariant &value)
 
 void Dataset::acceptStoredRow(int row)
 {
-    Row &r = d->rows.at(size_t(row));
+    RowMeta &r = d->rows.at(size_t(row));
     if (r.status == RowStatus::Deleted) {
         r.accepted = true;
         d->needsCompaction = true;
@@ -1229,6 +1483,7 @@ void Dataset::replaceContent(Dataset &&loaded)
         d->indexFields();
     }
     d->rows = std::move(src.rows);
+    d->columns = std::move(src.columns);
     d->placeholders.clear();
     d->state = State::Browse;
     d->editRow = d->rowBeforeInsert = -1;

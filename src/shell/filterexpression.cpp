@@ -839,6 +839,7 @@ private:
                     fail(m_text, o.pos, QStringLiteral("o campo %1 é uma tabela aninhada").arg(o.text));
                 b.field = int(i);
                 b.kind = m_fields[i].kind;
+                m_used.push_back(b.field);
                 return b;
             }
         }
@@ -935,6 +936,9 @@ private:
 
     const QString &m_text;
     const std::vector<FieldDef> &m_fields;
+
+public:
+    mutable std::vector<int> m_used; // the fields the expression reads
 };
 
 } // namespace
@@ -947,8 +951,13 @@ FilterExpression &FilterExpression::operator=(const FilterExpression &) = defaul
 FilterExpression::FilterExpression(const QString &text, const std::vector<FieldDef> &fields) : m_text(text)
 {
     std::unique_ptr<Ast> ast = Parser(m_text).parse();
-    if (ast)
-        m_root = Compiler(m_text, fields).compile(*ast);
+    if (!ast)
+        return;
+    Compiler compiler(m_text, fields);
+    m_root = compiler.compile(*ast);
+    m_fieldsUsed = std::move(compiler.m_used);
+    std::sort(m_fieldsUsed.begin(), m_fieldsUsed.end());
+    m_fieldsUsed.erase(std::unique(m_fieldsUsed.begin(), m_fieldsUsed.end()), m_fieldsUsed.end());
 }
 
 void FilterExpression::checkSyntax(const QString &text)

@@ -47,12 +47,15 @@ public:
     const QString &text() const { return m_text; }
     bool acceptsAll() const { return !m_root; }
     bool accepts(const std::vector<QVariant> &row) const;
+    // The fields accepts() reads, ascending: a caller may fill only these in the row it passes.
+    const std::vector<int> &fieldsUsed() const { return m_fieldsUsed; }
 
     struct Node;
 
 private:
     QString m_text;
     std::shared_ptr<const Node> m_root; // immutable once compiled, so copies share it
+    std::vector<int> m_fieldsUsed;
 };
 
 } // namespace orbqz

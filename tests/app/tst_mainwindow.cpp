@@ -75,8 +75,8 @@ private slots:
     void openingReplacesTheWorkWindow();
     void failingWorkWindowLeavesFrameUsable();
     void classificationButtonsOpenFreshWindows();
-    void windowsOfLaterVersionsSaySo_data();
-    void windowsOfLaterVersionsSaySo();
+    void commitmentButtonsOpenTheirWindows_data();
+    void commitmentButtonsOpenTheirWindows();
     void openByNameClicksItsButton_data();
     void openByNameClicksItsButton();
     void openAfterStartUp();
@@ -260,35 +260,37 @@ void TestMainWindow::classificationButtonsOpenFreshWindows()
     QCOMPARE(waitBoxesOnScreen(), 0);
 }
 
-void TestMainWindow::windowsOfLaterVersionsSaySo_data()
+void TestMainWindow::commitmentButtonsOpenTheirWindows_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("earlier years") << "btnrestos" << "Restos Exerc. Ant.";
-    QTest::newRow("this year") << "btnrestosatual" << "Restos Exerc. Atual";
+    QTest::addColumn<QString>("window");
+    QTest::newRow("earlier years") << "btnrestos" << "Restos Exerc. Ant." << "FrmEmpenho";
+    QTest::newRow("this year") << "btnrestosatual" << "Restos Exerc. Atual" << "FrmRestosex";
 }
 
-void TestMainWindow::windowsOfLaterVersionsSaySo()
+void TestMainWindow::commitmentButtonsOpenTheirWindows()
 {
     QFETCH(QString, button);
     QFETCH(QString, caption);
+    QFETCH(QString, window);
     StartedProgram program;
-    TFrmPrincipalXMLQZ &window = *program.window;
-    window.button(QStringLiteral("btngerador"))->click();
-    QPointer<QWidget> generator = window.workWindow();
+    TFrmPrincipalXMLQZ &main = *program.window;
+    main.button(QStringLiteral("btngerador"))->click();
+    QPointer<QWidget> generator = main.workWindow();
     QVERIFY(generator);
     program.messages.clear();
 
-    QAbstractButton *b = window.button(button);
+    QAbstractButton *b = main.button(button);
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
     b->click();
-    QCOMPARE(program.messages.entries().size(), size_t(1));
-    QVERIFY(program.messages.entries().front().text.contains(caption));
-    // Nothing was opened or closed; the open window keeps its button selected.
-    QCOMPARE(window.workWindow(), generator.data());
-    QVERIFY(window.button(QStringLiteral("btngerador"))->isChecked());
-    QVERIFY(!b->isChecked());
+    QVERIFY2(program.messages.entries().empty(), qPrintable(program.messages.texts().join(QLatin1Char('|'))));
+    QVERIFY(main.workWindow());
+    QCOMPARE(main.workWindow()->objectName(), window);
+    QVERIFY(!generator);
+    QVERIFY(b->isChecked());
+    QCOMPARE(waitBoxesOnScreen(), 0);
 }
 
 void TestMainWindow::openByNameClicksItsButton_data()

@@ -61,6 +61,8 @@ private slots:
     void valuesConvertToTheFieldKind();
     void nestedTablesFollowTheParent();
     void copiesAreDeep();
+    void storedValuesComeBackExactly_data();
+    void storedValuesComeBackExactly();
     void acceptingStoredRowsWhileWalkingForward();
 };
 
@@ -502,6 +504,52 @@ void TestDataset::copiesAreDeep()
     QCOMPARE(original.nested(QStringLiteral("filhos")).asInt(QStringLiteral("n")), 10);
     QVERIFY(!original.hasPendingChanges());
     QCOMPARE(copy.asInt(QStringLiteral("n")), 2);
+}
+
+// Each value goes into the table's compact storage and comes back with its type and value, also
+// after a copy was written to and after a repeated text was changed in one row only.
+void TestDataset::storedValuesComeBackExactly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << int(FieldKind::String) << QVariant(QStringLiteral("3.3.90.39.00"));
+    QTest::newRow("empty text is no null") << int(FieldKind::String) << QVariant(QString(""));
+    QTest::newRow("int32 lowest") << int(FieldKind::Int32) << QVariant(std::numeric_limits<int>::min());
+    QTest::newRow("int64 highest") << int(FieldKind::Int64) << QVariant(std::numeric_limits<qint64>::max());
+    QTest::newRow("float negative zero") << int(FieldKind::Float) << QVariant(-0.0);
+    QTest::newRow("float tiny") << int(FieldKind::Float) << QVariant(4.9e-324);
+    QTest::newRow("boolean false") << int(FieldKind::Boolean) << QVariant(false);
+    QTest::newRow("date before the epoch") << int(FieldKind::Date) << QVariant(QDate(1899, 12, 30));
+    QTest::newRow("time at midnight") << int(FieldKind::Time) << QVariant(QTime(0, 0));
+    QTest::newRow("local stamp") << int(FieldKind::DateTime) << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
+    QTest::newRow("stamp in UTC") << int(FieldKind::DateTime)
+                                  << QVariant(QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC));
+    QTest::newRow("blob") << int(FieldKind::Blob) << QVariant(QByteArray("\0\1\2", 3));
+}
+
+void TestDataset::storedValuesComeBackExactly()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariant, value);
+    Dataset ds({FieldDef::of(QStringLiteral("V"), FieldKind(kind)), FieldDef::string(QStringLiteral("T"), 10)});
+    for (int i = 0; i < 3; ++i)
+        ds.appendStoredRow({value, QStringLiteral("igual")});
+    const Dataset copy = ds;
+    ds.setStoredValue(1, 0, QVariant());
+    ds.setStoredValue(2, 1, QStringLiteral("outro"));
+
+    for (const Dataset *table : {static_cast<const Dataset *>(&ds), &copy}) {
+        const QVariant back = table->storedValue(0, 0);
+        QCOMPARE(back.typeId(), value.typeId());
+        QCOMPARE(back, value);
+        if (value.typeId() == QMetaType::QDateTime)
+            QCOMPARE(back.toDateTime().timeSpec(), value.toDateTime().timeSpec());
+    }
+    QVERIFY(ds.storedValue(1, 0).isNull());
+    QCOMPARE(copy.storedValue(1, 0), value);
+    QCOMPARE(ds.storedValue(1, 1).toString(), QStringLiteral("igual"));
+    QCOMPARE(ds.storedValue(2, 1).toString(), QStringLiteral("outro"));
+    QCOMPARE(copy.storedValue(2, 1).toString(), QStringLiteral("igual"));
 }
 
 void TestDataset::acceptingStoredRowsWhileWalkingForward()

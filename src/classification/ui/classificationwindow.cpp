@@ -103,7 +103,12 @@ QPushButton *button(const QString &objectName, const QString &caption, QWidget *
     return b;
 }
 
-CellMark markFor(CellVerdict verdict)
+const QString kFechar = QStringLiteral("Fecha&r");
+const QString kCancelar = QStringLiteral("Cancela&r");
+
+} // namespace
+
+CellMark ClassificationWindow::markFor(CellVerdict verdict)
 {
     switch (verdict) {
     case CellVerdict::EmptyGrey: return CellMark::Empty;
@@ -112,11 +117,6 @@ CellMark markFor(CellVerdict verdict)
     }
     return CellMark::Plain;
 }
-
-const QString kFechar = QStringLiteral("Fecha&r");
-const QString kCancelar = QStringLiteral("Cancela&r");
-
-} // namespace
 
 ClassificationWindow::ClassificationWindow(ClassificationData &data, Messages &messages, ClassificationData::Set set,
                                            const QString &objectName, const QString &caption,
@@ -136,13 +136,13 @@ ClassificationWindow::ClassificationWindow(ClassificationData &data, Messages &m
     m_alterar = button(QStringLiteral("btnAlterar"), QStringLiteral("&Alterar"), this);
     m_automatico = button(QStringLiteral("btnAutomatico"), QStringLiteral("C&lassif. Automático"), this);
     auto *entityBox = new QVBoxLayout;
-    auto *entityLabel = new QLabel(QStringLiteral("&Entidade"), this);
+    m_entityLabel = new QLabel(QStringLiteral("&Entidade"), this);
     m_entities = new QComboBox(this);
     m_entities->setObjectName(QStringLiteral("cbEntidade"));
     m_entities->setMinimumWidth(320);
     m_entities->setEditable(false);
-    entityLabel->setBuddy(m_entities);
-    entityBox->addWidget(entityLabel);
+    m_entityLabel->setBuddy(m_entities);
+    entityBox->addWidget(m_entityLabel);
     entityBox->addWidget(m_entities);
     top->addWidget(title);
     top->addSpacing(24);
@@ -179,7 +179,7 @@ ClassificationWindow::ClassificationWindow(ClassificationData &data, Messages &m
     connect(m_fechar, &QPushButton::clicked, this, &ClassificationWindow::closeOrCancel);
     connect(m_entities, &QComboBox::activated, this, &ClassificationWindow::pickEntity);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_mode == Mode::Browse)
+        if (m_mode == Mode::Browse && m_editOnDoubleClick)
             enterEditMode();
     });
     connect(m_grid, &DatasetGrid::functionKeyPressed, this, &ClassificationWindow::lookupKey);
@@ -204,6 +204,7 @@ void ClassificationWindow::showWindow()
         m_entities->addItem(entry.toUpper(), entry);
     m_entities->setCurrentIndex(0);
     m_chart = CourtChart::fetch(m_data.db());
+    openOwnTables();
     m_data.open(m_set);
     afterDatasetChanged();
 }
@@ -212,6 +213,12 @@ void ClassificationWindow::afterDatasetChanged()
 {
     m_model->reload();
     m_grid->followDataset();
+}
+
+void ClassificationWindow::hideEntityList()
+{
+    m_entityLabel->hide();
+    m_entities->hide();
 }
 
 void ClassificationWindow::setMode(Mode mode)

@@ -24,10 +24,10 @@ namespace orbqz::ui {
 
 class DatasetGrid;
 
-// The window both budget-line classifications share: the entity list, the grid over the data
-// module's lines with the court codes checked against the window's copy of the court chart, browse
-// and edit modes, F2/F3 lookups, saving, cancelling and the automatic classification behind the
-// wait box. Each window gives its columns, its lookups' filters, its checks and its run.
+// The window every classification shares: the entity list, the grid over the data module's lines
+// (budget lines or commitments) with the court codes checked against the window's copy of the court
+// chart, browse and edit modes, F2/F3 lookups, saving, cancelling and the automatic classification
+// behind the wait box. Each window gives its columns, its lookups' filters, its checks and its run.
 class ClassificationWindow : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +70,13 @@ protected:
     Messages &messages() const { return m_messages; }
     // After the lines changed beneath the grid (reopened, filtered, saved, classified).
     void afterDatasetChanged();
+    // Windows without an entity filter show no entity list.
+    void hideEntityList();
+    // Windows whose grid does not enter edit mode on a double click.
+    void setEditOnDoubleClick(bool on) { m_editOnDoubleClick = on; }
+    // While the window is shown, before its lines are read: the window's other tables.
+    virtual void openOwnTables() {}
+    static CellMark markFor(CellVerdict verdict);
     Dataset &lines() const { return m_data.dataset(m_set); }
     const CourtChart &chart() const { return m_chart; }
 
@@ -95,6 +102,7 @@ private:
     CourtChart m_chart;
     Mode m_mode = Mode::Browse;
     bool m_running = false;
+    bool m_editOnDoubleClick = true;
     LookupRunner m_lookup;
     int m_accountColumn = -1;
     int m_groupColumn = -1;
@@ -102,6 +110,7 @@ private:
 
     QPushButton *m_alterar;
     QPushButton *m_automatico;
+    QLabel *m_entityLabel;
     QComboBox *m_entities;
     DatasetTableModel *m_model;
     DatasetGrid *m_grid;

@@ -9,6 +9,7 @@
 #include "support/testinstallation.h"
 
 #include "classification/classificationfixture.h"
+#include "classification/ui/gridfixture.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -86,16 +87,6 @@ void addLines(Database &db, const QString &extra = QStringLiteral("N"), const QS
     addExpenseLine(db, expense);
 }
 
-QStringList editableFields(const OpenWindow &w)
-{
-    QStringList fields;
-    const DatasetTableModel &model = *w.window->model();
-    for (int c = 0; c < model.columnCount(); ++c)
-        if (model.flags(model.index(0, c)) & Qt::ItemIsEditable)
-            fields << model.columns().at(c).field;
-    return fields;
-}
-
 // The court codes of every line, "ficha balco|group|code", in FICHA order.
 QStringList codesOf(Database &db, const QString &table)
 {
@@ -153,7 +144,7 @@ void TestClassificationWindows::modeTable()
         QVERIFY(win.btnAutomatico()->isEnabled());
         QVERIFY(!win.btnConfirmar()->isEnabled());
         QCOMPARE(win.btnFechar()->text(), QStringLiteral("Fecha&r"));
-        QCOMPARE(editableFields(w), QStringList());
+        QCOMPARE(editableFields(*w.window->model()), QStringList());
         w.key(Qt::Key_F2);
         w.key(Qt::Key_F3);
         QCOMPARE(w.lookupFilters.size(), 0); // ignored in browse mode
@@ -166,7 +157,7 @@ void TestClassificationWindows::modeTable()
     QVERIFY(!win.btnAutomatico()->isEnabled());
     QVERIFY(win.btnConfirmar()->isEnabled());
     QCOMPARE(win.btnFechar()->text(), QStringLiteral("Cancela&r"));
-    QCOMPARE(editableFields(w), codeFields);
+    QCOMPARE(editableFields(*w.window->model()), codeFields);
     QCOMPARE(w.lines().state(), Dataset::State::Edit);
     w.key(Qt::Key_F3);
     QCOMPARE(w.lookupFilters.size(), 1);
