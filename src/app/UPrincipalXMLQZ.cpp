@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -105,11 +104,6 @@ TFrmPrincipalXMLQZ::TFrmPrincipalXMLQZ(TDM &dm, Messages &messages, QWidget *par
     row->addWidget(buildLeftBar());
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    QLinearGradient backdrop(0, 0, 0, 1);
-    backdrop.setCoordinateMode(QGradient::ObjectBoundingMode);
-    backdrop.setColorAt(0, QColor(96, 110, 108));
-    backdrop.setColorAt(1, QColor(58, 68, 67));
-    m_mdi->setBackground(backdrop);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->addWidget(m_mdi, 1);
@@ -141,9 +135,6 @@ QWidget *TFrmPrincipalXMLQZ::buildHeader()
     header->setObjectName(QStringLiteral("header"));
     header->setFixedHeight(83);
     header->setAutoFillBackground(true);
-    QPalette black = header->palette();
-    black.setColor(QPalette::Window, colors::header);
-    header->setPalette(black);
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -162,9 +153,6 @@ QWidget *TFrmPrincipalXMLQZ::buildHeader()
     layout->addWidget(right);
 
     // The two exit buttons lie over the right image.
-    const QString flat = QStringLiteral("QToolButton { color: white; border: none; background: transparent; }"
-                                        "QToolButton:hover { color: #7fe8d6; background: rgba(255,255,255,25);"
-                                        " border-radius: 4px; }");
     auto *btnsair = new QToolButton(right);
     btnsair->setObjectName(QStringLiteral("btnsair"));
     btnsair->setIcon(QIcon(artwork::exitGlyph(28)));
@@ -181,7 +169,6 @@ QWidget *TFrmPrincipalXMLQZ::buildHeader()
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(flat);
         setTag(button, kTagLeftAlone);
         connect(button, &QToolButton::clicked, this, &TFrmPrincipalXMLQZ::exitAction);
     }
@@ -232,10 +219,6 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
     auto *maker = new QWidget(bar);
     maker->setObjectName(QStringLiteral("makerPanel"));
     maker->setAutoFillBackground(true);
-    QPalette black = maker->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    black.setColor(QPalette::WindowText, Qt::white);
-    maker->setPalette(black);
     auto *makerLayout = new QHBoxLayout(maker);
     makerLayout->setContentsMargins(8, 8, 6, 8);
     makerLayout->setSpacing(8);
@@ -257,10 +240,8 @@ QWidget *TFrmPrincipalXMLQZ::buildLeftBar()
     site->setText(QUrl::fromUserInput(address).host());
     site->setFont(tahoma(11));
     site->setToolTip(address);
-    for (QLabel *label : {static_cast<QLabel *>(name), static_cast<QLabel *>(site)}) {
-        label->setStyleSheet(QStringLiteral("color: white;"));
-        texts->addWidget(label);
-    }
+    texts->addWidget(name);
+    texts->addWidget(site);
     makerLayout->addLayout(texts, 1);
     layout->addWidget(maker);
     return bar;
@@ -279,13 +260,6 @@ void TFrmPrincipalXMLQZ::addWorkButton(int group, const QString &objectName, con
     button->setFixedHeight(30);
     QFont font = tahoma(12);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; text-align: left; padding-left: 22px; border: none;"
-        " border-left: 3px solid transparent; background: transparent; }"
-        "QPushButton:hover { background: rgba(255,255,255,28); }"
-        "QPushButton:checked { background: rgba(255,255,255,48); border-left: 3px solid #3fd0b8; font-weight: bold; }"
-        "QPushButton:focus { outline: none; }"
-        "QPushButton:disabled { color: rgba(255,255,255,90); }"));
     m_buttons->addButton(button);
     m_groupBar->addButton(group, button);
     m_workButtons << button;
@@ -300,8 +274,6 @@ void TFrmPrincipalXMLQZ::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
-    bar->setStyleSheet(QStringLiteral("QStatusBar { background: #e4e9e7; border-top: 1px solid #b9c4c1; }"
-                                      "QStatusBar::item { border: none; border-right: 1px solid #b9c4c1; }"));
     m_court = new ScrollingLabel(kCourtName, 50, bar);
     m_court->setObjectName(QStringLiteral("scrollCourt"));
     m_court->setFont(verdana(11));

@@ -87,8 +87,8 @@ QString defaultChooser(QWidget *parent, const QString &current)
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("caption"));
     label->setFont(tahoma(12, true));
-    label->setStyleSheet(QStringLiteral("color: #20403c;"));
     return label;
 }
 
@@ -121,10 +121,7 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
     setObjectName(QStringLiteral("FrmGeraXML"));
     setWindowTitle(QStringLiteral("Gerador XML"));
     setTag(this, kTagLeftAlone);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(236, 241, 239));
-    setPalette(pal);
+    setAttribute(Qt::WA_StyledBackground); // the style sheet paints the background
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -134,16 +131,13 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
     auto *band = new QFrame(this);
     band->setObjectName(QStringLiteral("titleBand"));
     band->setFixedHeight(48);
-    band->setStyleSheet(QStringLiteral("QFrame#titleBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                       " stop:0 #006b64, stop:1 #0c2624); }"));
     auto *bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(24, 0, 24, 0);
     auto *title = new QLabel(QStringLiteral("Gerador XML"), band);
     title->setFont(tahoma(18, true));
-    title->setStyleSheet(QStringLiteral("color: white;"));
     auto *subtitle = new QLabel(QStringLiteral("Arquivo balanxacontas.xml para o ORB/QZ"), band);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setFont(tahoma(12));
-    subtitle->setStyleSheet(QStringLiteral("color: #a8e6dc;"));
     bandLayout->addWidget(title);
     bandLayout->addSpacing(16);
     bandLayout->addWidget(subtitle);
@@ -157,7 +151,6 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
     middle->addStretch(1);
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("card"));
-    card->setStyleSheet(QStringLiteral("QFrame#card { background: white; border: 1px solid #c5d3cf; border-radius: 6px; }"));
     card->setFixedWidth(700);
     card->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     middle->addWidget(card, 0, Qt::AlignTop);
@@ -203,23 +196,18 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
     form->addSpacing(14);
 
     auto *rule = new QFrame(card);
+    rule->setObjectName(QStringLiteral("rule"));
     rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: #d8e2df;"));
     form->addWidget(rule);
     form->addSpacing(6);
 
-    const QString barStyle = QStringLiteral(
-        "QProgressBar { background: white; border: 1px solid #9fb8b2; border-radius: 3px; }"
-        "QProgressBar::chunk { background: #008080; border-radius: 2px; }");
     for (int i = 0; i < 4; ++i) {
         m_status[i] = new QLabel(QStringLiteral("Status%1").arg(i + 1), card);
         m_status[i]->setObjectName(QStringLiteral("Status%1").arg(i + 1));
         m_status[i]->setFont(tahoma(11));
-        m_status[i]->setStyleSheet(QStringLiteral("color: #3b5753;"));
         m_status[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_counts[i] = new QLabel(card);
         m_counts[i]->setFont(tahoma(11));
-        m_counts[i]->setStyleSheet(QStringLiteral("color: #3b5753;"));
         m_counts[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_bars[i] = new QProgressBar(card);
         m_bars[i]->setObjectName(QStringLiteral("p%1").arg(i + 1));
@@ -227,7 +215,6 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
         m_bars[i]->setValue(0);
         m_bars[i]->setTextVisible(false);
         m_bars[i]->setFixedHeight(14);
-        m_bars[i]->setStyleSheet(barStyle);
         auto *labels = new QHBoxLayout;
         labels->addWidget(m_status[i], 1);
         labels->addWidget(m_counts[i]);
@@ -250,15 +237,6 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
-    m_btngerar->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: #007a72; border: 1px solid #005c56; border-radius: 4px; }"
-        "QPushButton:hover { background: #008f86; }"
-        "QPushButton:pressed { background: #005c56; }"
-        "QPushButton:disabled { color: #e0e8e6; background: #9cb5b1; border-color: #8aa39f; }"));
-    m_btnfechar->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #20403c; background: #f3f6f5; border: 1px solid #9fb8b2; border-radius: 4px; }"
-        "QPushButton:hover { background: #e3ece9; }"
-        "QPushButton:pressed { background: #d2dfdb; }"));
     form->addLayout(buttons);
 
     setOutputFolder(QDir::homePath());

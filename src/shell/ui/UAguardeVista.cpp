@@ -22,7 +22,6 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
     m_caption->setObjectName(QStringLiteral("lblCaption"));
     m_caption->setFont(tahoma(15, true));
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_caption->setGeometry(0, 0, 187, 42);
 
     m_progress = new QProgressBar(this);
@@ -31,8 +30,6 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->setGeometry(1, 42, 185, 2);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #00302c; }"
-                                             "QProgressBar::chunk { background: #3fd0b8; }"));
     updateGaugeVisibility();
 }
 

@@ -60,13 +60,10 @@ DatasetGrid::DatasetGrid(DatasetTableModel *model, QWidget *parent) : QTableView
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide(); // the current row shows by its highlighted cell
     horizontalHeader()->setHighlightSections(false);
-    // The grid's own colours: a pale background and a teal title row with white italic titles.
+    // Below the last row the grid's own background; the title row's colours are the style sheet's.
     QPalette p = palette();
-    p.setColor(QPalette::Base, QColor(239, 239, 230));
+    p.setColor(QPalette::Base, colors::gridBase);
     setPalette(p);
-    horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background: rgb(0, 127, 128); color: white; font-style: italic;"
-        " border: none; border-right: 1px solid rgb(0, 96, 96); padding: 2px; }"));
     horizontalHeader()->setStretchLastSection(false);
     for (int c = 0; c < model->columns().size(); ++c)
         setColumnWidth(c, model->columns().at(c).width);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLinearGradient>
 #include <QLineEdit>
@@ -15,6 +16,17 @@
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QToolTip>
+
+// The sheet lives in the static windows library: its resource must be registered by name, outside
+// any namespace, before use.
+static void registerLookResource()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(look);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace orbqz::ui {
 
@@ -55,6 +67,13 @@ QFont verdana(int pixelSize, bool bold)
     return fontOf({QStringLiteral("Verdana"), QStringLiteral("Tahoma")}, pixelSize, bold);
 }
 
+QString styleSheet()
+{
+    registerLookResource();
+    QFile file(QStringLiteral(":/look/look.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 namespace {
 // Fusion, with hints that wake after half a second.
 class ProgramStyle : public QProxyStyle {
@@ -80,7 +99,7 @@ void applyLook(QApplication &app)
     palette.setColor(QPalette::Link, colors::teal);
     app.setPalette(palette);
     app.setFont(tahoma(12));
-    app.setStyleSheet(QStringLiteral("QToolTip { color: black; background: #ffffe1; border: 1px solid #767676; }"));
+    app.setStyleSheet(styleSheet());
     app.installEventFilter(new FocusHighlighter(&app));
 }
 

@@ -10,8 +10,10 @@ class QWidget;
 
 namespace orbqz::ui {
 
-// The colours of the program, in one place.
+// The colours the code paints with: the grids' model roles, the focus highlight and the palette.
+// The colours of the windows' parts are in the style sheet (look.qss), by object name.
 namespace colors {
+inline const QColor gridBase{239, 239, 230}; // a grid below its last row
 inline const QColor gridOdd{215, 232, 227};
 inline const QColor gridEven{245, 250, 248};
 inline const QColor gridSelected{255, 204, 102};
@@ -19,6 +21,9 @@ inline const QColor gridEmptyCode{128, 128, 128};
 inline const QColor gridRefusedCode{255, 0, 0};
 inline const QColor gridChanged{250, 196, 196}; // a figure another file has different
 inline const QColor gridChangedText{150, 0, 0};
+inline const QColor viewerOdd{239, 239, 230}; // the account viewer's grid
+inline const QColor viewerEven{247, 247, 239};
+inline const QColor viewerSelected{247, 222, 156};
 inline const QColor moneyGreen{192, 220, 192}; // the focus highlight
 inline const QColor teal{0, 128, 128};
 inline const QColor tealDark{0, 64, 64};
@@ -34,7 +39,9 @@ int tagOf(const QWidget *widget);
 QFont tahoma(int pixelSize, bool bold = false);
 QFont verdana(int pixelSize, bool bold = false);
 
-// Style, palette and default font of the whole program, and the focus highlighter.
+// The program's style sheet (the resource look.qss).
+QString styleSheet();
+// Style, palette, default font and style sheet of the whole program, and the focus highlighter.
 void applyLook(QApplication &app);
 
 // Paints the focused input control (line edits, lists, spin boxes, text areas) in money green and

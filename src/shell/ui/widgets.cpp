@@ -3,11 +3,12 @@
 #include "shell/ui/look.h"
 
 #include <QAbstractButton>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -41,12 +42,8 @@ int GroupBar::addGroup(const QString &caption)
     header->setFocusPolicy(Qt::NoFocus);
     header->setFont(tahoma(12, true));
     header->setFixedHeight(30);
-    header->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; text-align: left; padding-left: 8px; border: none;"
-        " border-bottom: 1px solid rgba(0,0,0,120); background: rgba(0,0,0,90); }"
-        "QPushButton:hover { background: rgba(0,0,0,60); }"
-        "QPushButton:checked { background: rgba(0,0,0,140); color: #7fe8d6; }"));
     auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("groupPanel"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 6, 0, 8);
     layout->setSpacing(2);
@@ -82,13 +79,13 @@ bool GroupBar::isGroupOpen(int group) const
     return m_groups.at(group).panel->isVisibleTo(this);
 }
 
+// The background is the style sheet's.
 void GroupBar::paintEvent(QPaintEvent *)
 {
+    QStyleOption option;
+    option.initFrom(this);
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0, 128, 128));
-    g.setColorAt(1, Qt::black);
-    p.fillRect(rect(), g);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
 }
 
 // ---------------------------------------------------------------------------------- scrolling text

@@ -12,8 +12,9 @@ namespace orbqz::ui {
 // Moves a top-level widget to the middle of the screen it is on (of `near`'s screen when given).
 void centreOnScreen(QWidget *widget, const QWidget *near = nullptr);
 
-// A bar of button groups in exclusive mode: opening one group closes the others. Painted with a
-// teal-to-black gradient.
+// A bar of button groups in exclusive mode: opening one group closes the others. Its colours are
+// the style sheet's (the group headers are its QPushButton children, the work buttons are in the
+// panels named "groupPanel").
 class GroupBar : public QWidget {
     Q_OBJECT
 public:

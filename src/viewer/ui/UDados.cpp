@@ -33,7 +33,7 @@ namespace {
 
 const QString kAttention = QStringLiteral("Atenção");
 // The viewer's grid: rows alternate by record number, the current cell pale orange.
-const GridColours kColours{QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)};
+const GridColours kColours{colors::viewerOdd, colors::viewerEven, colors::viewerSelected};
 
 QString defaultFolderChooser(QWidget *parent)
 {
@@ -85,8 +85,6 @@ TFrmDados::TFrmDados(TDM &dm, Messages &messages, QWidget *parent)
     // Top band: the folder, "Carregar XML", "Imprimir", "Menu" and the comparison.
     auto *top = new QFrame(this);
     top->setObjectName(QStringLiteral("topBand"));
-    top->setStyleSheet(QStringLiteral("QFrame#topBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                      " stop:0 #006b64, stop:1 #0c2624); } QFrame#topBand QLabel { color: white; }"));
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(12, 8, 12, 8);
     topLayout->setSpacing(6);
