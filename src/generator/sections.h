@@ -173,6 +173,9 @@ void debtAmortized(AccountContext &account);
 void unpaidCommitments(AccountContext &account);
 void financialObligations(AccountContext &account);
 void cashBalances(AccountContext &account);
+// "Disponibilidades" one item at a time, as its statement was first written: the program's way when
+// the chart's codes do not allow grouping by prefix, and the reference plan's.
+void cashBalancesPerItem(AccountContext &account);
 void activeDebt(AccountContext &account);
 void taxIncentives(AccountContext &account);
 void guarantees(AccountContext &account);

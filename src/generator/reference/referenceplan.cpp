@@ -1,6 +1,6 @@
-// The reference plan: the figures of "Receitas", "Despesas", "Despesas por Função/Subfunção", "Restos à Pagar", "Educação" and "Saúde"
-// read with one statement per account (or function/subfunction pair) and month, as the statements
-// were first written. The program reads the same figures with statements over all accounts at
+// The reference plan: the figures of "Receitas", "Despesas", "Despesas por Função/Subfunção",
+// "Restos à Pagar", "Educação", "Saúde" and "Disponibilidades" read with one statement per account
+// (or function/subfunction pair, or item) and month, as the statements were first written. The program reads the same figures with statements over all accounts at
 // once; the tests and the benchmark compare the files of both plans byte for byte.
 #include "generator/reference/referenceplan.h"
 
@@ -309,6 +309,8 @@ const SectionTable &referenceSections()
                 entry.handler = educationPerAccount;
             if (entry.cadastro == QStringLiteral("Saúde"))
                 entry.handler = healthPerAccount;
+            if (entry.cadastro == QStringLiteral("Disponibilidades"))
+                entry.handler = cashBalancesPerItem;
         }
         return plan;
     }();
