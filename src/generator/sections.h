@@ -160,6 +160,12 @@ void requireAmount(double value, const QString &path, int row, const QString &fi
 // the entity and the field when the text is no number (an empty text included).
 double pppNumber(const QString &text, int entity, const QString &field);
 
+// The sums of the account's court group and code (GRUPO_ORB, COD_ORB) in `month`, read for all
+// groups and codes and both months at once: {positive, negative} liquidations, and {positive,
+// negative} revenue entries. Several sections share them.
+const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month);
+const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month);
+
 // The handlers, one per cadastro of the court's template.
 void revenue(AccountContext &account);
 void expense(AccountContext &account);

@@ -16,35 +16,45 @@ namespace {
 const QString kMovimento = QStringLiteral("movimento");
 const QString kOrcado = QStringLiteral("orcado");
 
-// Deductions are stored negative; the court wants them positive.
+// Deductions are stored negative; the court wants them positive. Each statement reads every court
+// code's sums at once, once per month of the run (the year for the budget).
 const QString kDeductionsOfPeriod = QStringLiteral(
-    "select coalesce(sum(a.orcada_atual),0) * -1 as atualizada, coalesce(sum(a.mes),0) * -1 as realizada "
-    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb = ?");
+    "select b.balco_orb, coalesce(sum(a.orcada_atual),0) * -1, coalesce(sum(a.mes),0) * -1 "
+    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
 const QString kDeductionsBudget = QStringLiteral(
-    "select coalesce(sum(a.orcada_inicial),0) * -1 as atualizada, coalesce(sum(a.mes),0) as realizada "
-    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb = ?");
+    "select b.balco_orb, coalesce(sum(a.orcada_inicial),0) * -1 "
+    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
 const QString kDeductionsEntity = QStringLiteral(" and b.empresa = ?");
+const QString kByCourtCode = QStringLiteral(" group by b.balco_orb");
+
+const std::vector<double> &deductionsOfPeriod(AccountContext &account, const QString &text, int figureColumns,
+                                              const QDate &start, const QDate &end)
+{
+    Statement s(text, {start, end});
+    s.entity(account.run, kDeductionsEntity);
+    s.add(kByCourtCode);
+    return account.grouped.of(account.db, s, 1, figureColumns, {account.row.contaValue});
+}
 
 } // namespace
 
 void deductions(AccountContext &account)
 {
     const RunValues &run = account.run;
-    const QString &code = account.row.contaValue;
     if (account.row.opcaoId == kMovimento) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            Statement s(kDeductionsOfPeriod, {run.monthStart(month), run.monthEnd(month), code});
-            s.entity(run, kDeductionsEntity);
-            const std::vector<double> f = figures(account.db, s, 2);
+            const std::vector<double> &f =
+                deductionsOfPeriod(account, kDeductionsOfPeriod, 2, run.monthStart(month), run.monthEnd(month));
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"), f[0]);
             p.addFigure(QStringLiteral("valor_realizado"), f[1]);
         }
     }
     if (account.row.opcaoId == kOrcado) {
-        Statement s(kDeductionsBudget, {run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")), code});
-        s.entity(run, kDeductionsEntity);
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(account.db, s));
+        account.addPeriodicidade().addFigure(
+            QStringLiteral("valor_orcado"),
+            deductionsOfPeriod(account, kDeductionsBudget, 1, run.monthStart(QStringLiteral("01")),
+                               run.monthEnd(QStringLiteral("12")))[0]);
     }
 }
 
@@ -208,6 +218,20 @@ const std::vector<double> &ofCodeInMonth(AccountContext &account, const QString 
     return account.grouped.of(account.db, s, 3, 2,
                               {account.row.groupValue(), account.row.contaValue, QString::number(monthNumber(month))});
 }
+
+} // namespace
+
+const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month)
+{
+    return ofCodeInMonth(account, kLiquidationsByMonth, month);
+}
+
+const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month)
+{
+    return ofCodeInMonth(account, kRevenueByMonth, month);
+}
+
+namespace {
 
 void earmarked(AccountContext &account, const EarmarkedSection &section)
 {

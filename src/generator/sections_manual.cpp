@@ -156,58 +156,49 @@ void cashBalances(AccountContext &account)
 
 // ---------------------------------------------------------------- tax incentives
 
+namespace {
+
+// Every court group and code at once. The conditions on the line belong to the join; there is no WHERE.
+const QString kUpdatedAppropriation = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) FROM DESPESA_NIVEL(?,?) A "
+    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND B.GRUPO_ORB IS NOT NULL");
+const QString kInitialAppropriation = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(DESORC.DOTAC),0) FROM DESORC INNER JOIN DESDIS B "
+    "ON B.FICHA = DESORC.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
+const QString kIncentivesEntity = QStringLiteral(" AND B.EMPRESA = ? "); // on DESDIS
+const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
+
+double ofGroupAndCode(AccountContext &account, Statement statement)
+{
+    statement.entity(account.run, kIncentivesEntity);
+    statement.add(kByGroupAndCode);
+    return account.grouped.of(account.db, statement, 2, 1, {account.row.groupValue(), account.row.contaValue}).front();
+}
+
+} // namespace
+
 void taxIncentives(AccountContext &account)
 {
     const RunValues &run = account.run;
     const QString &opcao = account.row.opcaoName;
-    const QString entity = QStringLiteral(" AND B.EMPRESA = ? "); // on DESDIS
-    const QString group = account.row.groupValue();
-    const QString &code = account.row.contaValue;
-    Database &db = account.db;
 
     if (opcao == QStringLiteral("Incentivos Fiscais - Atualizada e Liquidada")) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            // The group, code and entity conditions belong to the join; there is no WHERE.
-            Statement updated(QStringLiteral(
-                "SELECT COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) AS ATUALIZADO FROM DESPESA_NIVEL(?,?) A "
-                "INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND B.GRUPO_ORB = ? AND B.COD_ORB = ? "),
-                {run.monthStart(month), run.monthEnd(month), group, code});
-            updated.entity(run, entity);
-            Statement liquidated(QStringLiteral(
-                "SELECT COALESCE(SUM(A.VADEM),0) AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-                "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-                "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0 "
-                "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
-                {monthNumber(month), group, code});
-            liquidated.entity(run, entity);
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
-            p.addFigure(QStringLiteral("valor_atualizado"), figure(db, updated));
-            p.addFigure(QStringLiteral("valor_liquidado"), figure(db, liquidated));
+            p.addFigure(QStringLiteral("valor_atualizado"),
+                        ofGroupAndCode(account, Statement(kUpdatedAppropriation, {run.monthStart(month), run.monthEnd(month)})));
+            p.addFigure(QStringLiteral("valor_liquidado"), liquidationsOfMonth(account, month)[0]);
         }
     }
 
     if (opcao == QStringLiteral("Incetivo Fiscal - Anulado ")) {
-        for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            // Reversed liquidations are negative; the figure is positive, and NULL without any.
-            Statement annulled(QStringLiteral(
-                "SELECT SUM(A.VADEM) * -1  AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-                "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-                "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0 "
-                "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
-                {monthNumber(month), group, code});
-            annulled.entity(run, entity);
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), figure(db, annulled));
-        }
+        // Reversed liquidations are negative; the figure is positive (0 - x: no zero turns -0).
+        for (const QString &month : {run.firstMonth, run.secondMonth})
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), 0.0 - liquidationsOfMonth(account, month)[1]);
     }
 
-    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais ")) {
-        Statement budget(QStringLiteral(
-            "SELECT COALESCE(SUM(DESORC.DOTAC),0) AS ORCADO FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
-            "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
-            {group, code});
-        budget.entity(run, entity);
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(db, budget));
-    }
+    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais "))
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), ofGroupAndCode(account, Statement(kInitialAppropriation)));
 }
 
 // ---------------------------------------------------------------- guarantees
