@@ -53,6 +53,10 @@ public:
     Statement &add(const QString &fragment, QVariantList values = {});
     // The entity restriction: `fragment` holds one mark for the entity code; nothing for entity 0.
     Statement &entity(const RunValues &run, const QString &fragment);
+    // " AND column >= first day AND column < the day after the bimester": redundant beside the
+    // statement's own EXTRACT(MONTH/YEAR) conditions against the database's year (the run's), it
+    // lets the server read the two months through an index on `column` instead of the whole table.
+    Statement &withinBimester(const RunValues &run, const QString &column);
 
     const QString &text() const { return m_text; }
     const QVariantList &values() const { return m_values; }

@@ -31,9 +31,11 @@ Statement ledgerItems(const RunValues &run)
         text += QStringLiteral("sum(case when %1 then credi end) - sum(case when %1 then debit end)")
                     .arg(QLatin1String(condition));
     }
+    // Every item's accounts open with 34: the other movements add to no item.
     text += QStringLiteral(" from condia where extract(month from datae) in (?,?) "
-                           "and extract(year from datae) = (select mexer from cadcli)");
+                           "and extract(year from datae) = (select mexer from cadcli) and balco like '34%'");
     Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.withinBimester(run, QStringLiteral("datae"));
     s.entity(run, QStringLiteral(" AND EMPRESA = ?"));
     return s;
 }
@@ -95,7 +97,8 @@ const std::vector<double> &ofGroupAndCode(AccountContext &account, Statement sta
 
 Statement ofBimester(const QString &text, const RunValues &run)
 {
-    return Statement(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    return s.withinBimester(run, QStringLiteral("A.DATAE"));
 }
 
 } // namespace
@@ -180,11 +183,13 @@ void activeDebt(AccountContext &account)
 void creditOperations(AccountContext &account)
 {
     // By the date of receipt, both signs, and the same for every entity: no entity restriction.
+    // The date range beside EXTRACT only lets the server use an index (see withinBimester).
     const Statement s(QStringLiteral(
         "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
         "WHERE EXTRACT(MONTH FROM A.DTREC) IN (?,?) AND EXTRACT(YEAR FROM A.DTREC) = (SELECT MEXER FROM CADCLI) "
-        "GROUP BY B.GRUPO_ORB, B.COD_ORB"),
-        {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth)});
+        "AND A.DTREC >= ? AND A.DTREC < ? GROUP BY B.GRUPO_ORB, B.COD_ORB"),
+        {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth),
+         account.run.monthStart(account.run.firstMonth), account.run.monthEnd(account.run.secondMonth).addDays(1)});
     account.addPeriodicidade().addFigure(
         QStringLiteral("valor_realizado"),
         account.grouped.of(account.db, s, 2, 1, {account.row.groupValue(), account.row.contaValue}).front());

@@ -209,10 +209,12 @@ double ofCodeInPeriod(AccountContext &account, const QString &text, const QDate 
 }
 
 // The account's figures of `month` from a statement over all groups, codes and both months.
-const std::vector<double> &ofCodeInMonth(AccountContext &account, const QString &text, const QString &month)
+const std::vector<double> &ofCodeInMonth(AccountContext &account, const QString &text, const QString &dateColumn,
+                                         const QString &month)
 {
     const RunValues &run = account.run;
     Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.withinBimester(run, dateColumn);
     s.entity(run, kLineEntity);
     s.add(kByGroupCodeAndMonth);
     return account.grouped.of(account.db, s, 3, 2,
@@ -223,12 +225,12 @@ const std::vector<double> &ofCodeInMonth(AccountContext &account, const QString 
 
 const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month)
 {
-    return ofCodeInMonth(account, kLiquidationsByMonth, month);
+    return ofCodeInMonth(account, kLiquidationsByMonth, QStringLiteral("A.DATAE"), month);
 }
 
 const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month)
 {
-    return ofCodeInMonth(account, kRevenueByMonth, month);
+    return ofCodeInMonth(account, kRevenueByMonth, QStringLiteral("A.DTLAN"), month);
 }
 
 namespace {
@@ -245,12 +247,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofCodeInPeriod(account, kUpdatedAppropriation, run.monthStart(month), run.monthEnd(month)));
-            p.addFigure(QStringLiteral("valor_liquidado"), ofCodeInMonth(account, kLiquidationsByMonth, month)[0]);
+            p.addFigure(QStringLiteral("valor_liquidado"), liquidationsOfMonth(account, month)[0]);
         }
     }
     if (opcao == section.annulled && tipo == section.expenseTipo) {
         for (const QString &month : months)
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), ofCodeInMonth(account, kLiquidationsByMonth, month)[1]);
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), liquidationsOfMonth(account, month)[1]);
     }
     if (opcao == section.budgetedExpense && tipo == section.expenseTipo) {
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"),
@@ -261,12 +263,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofCodeInPeriod(account, kUpdatedEstimate, run.monthStart(month), run.monthEnd(month)));
-            p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, kRevenueByMonth, month)[0]);
+            p.addFigure(QStringLiteral("valor_realizado"), revenueEntriesOfMonth(account, month)[0]);
         }
     }
     if (opcao == section.cancelledRevenue && tipo == section.revenueTipo) {
         for (const QString &month : months)
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), ofCodeInMonth(account, kRevenueByMonth, month)[1]);
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), revenueEntriesOfMonth(account, month)[1]);
     }
     if (opcao == section.budgetedRevenue && tipo == section.revenueTipo) {
         const double budget = section.revenueBudgetFromProcedure

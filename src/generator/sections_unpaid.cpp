@@ -53,6 +53,9 @@ const QString kCommitmentCancellations = QStringLiteral(
     "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
 const QString kByCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
 
+// The commitment's date in the cancellation statements (DESPES A).
+const QString kCommitmentDate = QStringLiteral("A.DATAE");
+
 const QString kEarlierYear = QStringLiteral("<");
 const QString kCurrentYear = QStringLiteral("=");
 
@@ -86,9 +89,12 @@ const QString kProcessedInEarlierYears = QStringLiteral(
 // The account's figures from a statement over all codes: its marks' values, the entity restriction
 // on `entity` and the grouping `tail`.
 const std::vector<double> &ofCodes(AccountContext &account, const QString &text, const QVariantList &values,
-                                   const QString &entity, const QString &tail, int figureColumns)
+                                   const QString &entity, const QString &tail, int figureColumns,
+                                   const QString &dateColumn = QString())
 {
     Statement s(text, values);
+    if (!dateColumn.isEmpty())
+        s.withinBimester(account.run, dateColumn);
     s.entity(account.run, entity);
     s.add(tail);
     return account.grouped.of(account.db, s, 2, figureColumns,
@@ -98,15 +104,16 @@ const std::vector<double> &ofCodes(AccountContext &account, const QString &text,
 double cancellations(AccountContext &account, const QString &month, const QString &yearTest)
 {
     const QVariantList values{monthNumber(month)};
-    return ofCodes(account, kSubCommitmentCancellations.arg(yearTest), values, kSectionEntity, kByCommitmentCode, 1)[0]
-           + ofCodes(account, kCommitmentCancellations.arg(yearTest), values, kSectionEntity, kByCode, 1)[0];
+    return ofCodes(account, kSubCommitmentCancellations.arg(yearTest), values, kSectionEntity, kByCommitmentCode, 1, kCommitmentDate)[0]
+           + ofCodes(account, kCommitmentCancellations.arg(yearTest), values, kSectionEntity, kByCode, 1, kCommitmentDate)[0];
 }
 
 void payments(AccountContext &account)
 {
     for (const QString &month : {account.run.firstMonth, account.run.secondMonth}) {
         const std::vector<double> paid =
-            ofCodes(account, kPaymentGroups, {monthNumber(month)}, kSectionEntity, kPaymentGroupsTail, 2);
+            ofCodes(account, kPaymentGroups, {monthNumber(month)}, kSectionEntity, kPaymentGroupsTail, 2,
+                    QStringLiteral("A.DTPAG"));
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_processado"), paid[0]);
         p.addFigure(QStringLiteral("valor_processadocancelado"), cancellations(account, month, kEarlierYear));
@@ -141,7 +148,8 @@ void cancelledForFunction(AccountContext &account, const QString &function)
     for (const QString &month : {account.run.firstMonth, account.run.secondMonth})
         account.addPeriodicidade().addFigure(
             QStringLiteral("valor_cancelado"),
-            ofCodes(account, kCancelledForFunction, {monthNumber(month), function}, kLineEntity, kByCommitmentCode, 1)[0]);
+            ofCodes(account, kCancelledForFunction, {monthNumber(month), function}, kLineEntity, kByCommitmentCode, 1,
+                    kCommitmentDate)[0]);
 }
 
 void processedInEarlierYears(AccountContext &account)
