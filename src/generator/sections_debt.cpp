@@ -182,17 +182,22 @@ void activeDebt(AccountContext &account)
 
 void creditOperations(AccountContext &account)
 {
-    // By the date of receipt, both signs, and the same for every entity: no entity restriction.
-    // The date range beside EXTRACT only lets the server use an index (see withinBimester).
-    const Statement s(QStringLiteral(
-        "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-        "WHERE EXTRACT(MONTH FROM A.DTREC) IN (?,?) AND EXTRACT(YEAR FROM A.DTREC) = (SELECT MEXER FROM CADCLI) "
-        "AND A.DTREC >= ? AND A.DTREC < ? GROUP BY B.GRUPO_ORB, B.COD_ORB"),
-        {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth),
-         account.run.monthStart(account.run.firstMonth), account.run.monthEnd(account.run.secondMonth).addDays(1)});
-    account.addPeriodicidade().addFigure(
-        QStringLiteral("valor_realizado"),
-        account.grouped.of(account.db, s, 2, 1, {account.row.groupValue(), account.row.contaValue}).front());
+    double amount = 0;
+    // A NULL group equals no line.
+    if (!account.row.groupValue().isNull()) {
+        // By the date of receipt, both signs, and the same for every entity: no entity restriction.
+        // Every code of the account's group at once: the server reads only the group's lines. The
+        // date range beside EXTRACT only lets it use an index (see withinBimester).
+        Statement s(QStringLiteral(
+            "SELECT B.COD_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
+            "WHERE EXTRACT(MONTH FROM A.DTREC) IN (?,?) AND EXTRACT(YEAR FROM A.DTREC) = (SELECT MEXER FROM CADCLI) "
+            "AND B.GRUPO_ORB = ?"),
+            {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth), account.row.groupValue()});
+        s.withinBimester(account.run, QStringLiteral("A.DTREC"));
+        s.add(QStringLiteral(" GROUP BY B.COD_ORB"));
+        amount = account.grouped.of(account.db, s, 1, 1, {account.row.contaValue}).front();
+    }
+    account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
 }
 
 } // namespace orbqz::sections
