@@ -256,24 +256,8 @@ void activeDebtPerAccount(AccountContext &account)
             p.addFigure(QStringLiteral("valor_recebimento"), figure(db, in));
             p.addFigure(QStringLiteral("valor_cancelado"), figure(db, out)); // negative, as stored
         }
-    }
-
-    if (opcao == QStringLiteral("Dívida Ativa - Inscrita do Exercício Anterior")) {
-        // The budgeted total of the revenue lines of the item's court accounts; other items report 0.
-        QString prefixes;
-        if (account.row.contaValue == QStringLiteral("1.100"))
-            prefixes = QStringLiteral("('1931','7931')");
-        else if (account.row.contaValue == QStringLiteral("1.200"))
-            prefixes = QStringLiteral("('1932','7932')");
-        double registered = 0;
-        if (!prefixes.isEmpty()) {
-            Statement s(QStringLiteral("SELECT COALESCE(SUM(A.TOTOR),0) AS RECEITA FROM RECDIS A "
-                                       "WHERE SUBSTRING(A.BALCO_ORB FROM 1 FOR 4) IN ")
-                        + prefixes);
-            s.entity(run, QStringLiteral(" AND A.EMPRESA = ? "));
-            registered = figure(db, s);
-        }
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_inscritoexercicio"), registered);
+    } else {
+        activeDebt(account); // the other option reads the same statement for every account
     }
 }
 
