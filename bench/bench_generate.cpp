@@ -2,12 +2,15 @@
 // one entity. The installation is built once into a kept directory and reused by later runs.
 //
 //   bench_generate [--size small|medium|large] [--dir DIR] [--bimester B[,B...]] [--compare] [--keys-only]
+//                  [--by-section]
 //
 // Default: the large demo in /tmp/orbqz-bench-large, the 3rd bimester.
 // --compare  also runs the reference plan (one statement per account and month) in the same read
 //            transaction, checks that both files are byte-identical and prints the ratio of times.
 // --keys-only runs on a copy of the installation whose database keeps its primary and foreign keys
 //            only (directory DIR-keys): a suite database has indexes that we do not choose.
+// --by-section also times each section alone (a plan with only its handler, less the run without
+//            any handler), to show where a run's time goes.
 // Before the runs it times one scan of every large table the sections read.
 #include "demo/demoinstallation.h"
 #include "generator/generator.h"
@@ -118,6 +121,21 @@ Timed timedRun(Database &db, const PathResolver &paths, const SectionTable &plan
     return timed;
 }
 
+// The time and statements of each section of the program's plan: a run with that handler alone,
+// less a run without any handler (the template walk and the file).
+void printBySection(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run)
+{
+    db.startTransaction();
+    const Timed bare = timedRun(db, paths, SectionTable{}, request, run);
+    for (const SectionEntry &entry : programSections()) {
+        const Timed alone = timedRun(db, paths, SectionTable{entry}, request, run);
+        std::printf("  %-34s %8.2f s %6lld statements\n", qUtf8Printable(entry.cadastro), alone.seconds - bare.seconds,
+                    alone.statements - bare.statements);
+        std::fflush(stdout);
+    }
+    db.rollback();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,6 +145,7 @@ int main(int argc, char **argv)
     const QString sizeName = argument(args, QStringLiteral("--size"), QStringLiteral("large"));
     const bool compare = args.contains(QStringLiteral("--compare"));
     const bool keysOnly = args.contains(QStringLiteral("--keys-only"));
+    const bool bySection = args.contains(QStringLiteral("--by-section"));
     demo::DemoOptions options;
     if (sizeName == QLatin1String("small"))
         options.size = demo::DemoSize::Small;
@@ -198,6 +217,8 @@ int main(int argc, char **argv)
                             program.seconds, ref.statements, ref.seconds, compare ? ref.seconds / program.seconds : 0.0,
                             !compare ? "-" : identical ? "identical" : "DIFFERENT", peakMegabytes());
                 std::fflush(stdout);
+                if (bySection)
+                    printBySection(db, paths, {chosen, bimester - 1, programOutput.path()}, run);
             }
         }
         return allIdentical ? 0 : 1;

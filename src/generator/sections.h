@@ -53,6 +53,10 @@ public:
     Statement &add(const QString &fragment, QVariantList values = {});
     // The entity restriction: `fragment` holds one mark for the entity code; nothing for entity 0.
     Statement &entity(const RunValues &run, const QString &fragment);
+    // " AND column >= first day AND column < the day after the bimester": redundant beside the
+    // statement's own EXTRACT(MONTH/YEAR) conditions against the database's year (the run's), it
+    // lets the server read the two months through an index on `column` instead of the whole table.
+    Statement &withinBimester(const RunValues &run, const QString &column);
 
     const QString &text() const { return m_text; }
     const QVariantList &values() const { return m_values; }
@@ -160,6 +164,12 @@ void requireAmount(double value, const QString &path, int row, const QString &fi
 // the entity and the field when the text is no number (an empty text included).
 double pppNumber(const QString &text, int entity, const QString &field);
 
+// The sums of the account's court group and code (GRUPO_ORB, COD_ORB) in `month`, read for all
+// groups and codes and both months at once: {positive, negative} liquidations, and {positive,
+// negative} revenue entries. Several sections share them.
+const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month);
+const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month);
+
 // The handlers, one per cadastro of the court's template.
 void revenue(AccountContext &account);
 void expense(AccountContext &account);
@@ -173,6 +183,9 @@ void debtAmortized(AccountContext &account);
 void unpaidCommitments(AccountContext &account);
 void financialObligations(AccountContext &account);
 void cashBalances(AccountContext &account);
+// "Disponibilidades" one item at a time, as its statement was first written: the program's way when
+// the chart's codes do not allow grouping by prefix, and the reference plan's.
+void cashBalancesPerItem(AccountContext &account);
 void activeDebt(AccountContext &account);
 void taxIncentives(AccountContext &account);
 void guarantees(AccountContext &account);

@@ -27,6 +27,12 @@ Statement &Statement::entity(const RunValues &run, const QString &fragment)
     return *this;
 }
 
+Statement &Statement::withinBimester(const RunValues &run, const QString &column)
+{
+    return add(QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column),
+               {run.monthStart(run.firstMonth), run.monthEnd(run.secondMonth).addDays(1)});
+}
+
 void forEachRow(Database &db, const Statement &statement, const std::function<void(const QSqlQuery &)> &onRow)
 {
     QSqlQuery &query = db.run(statement.text(), statement.values());

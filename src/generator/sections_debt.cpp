@@ -3,24 +3,41 @@
 
 #include "shell/database.h"
 
-#include <QHash>
+#include <iterator>
+#include <utility>
 
 namespace orbqz::sections {
 
 namespace {
 
 // The ledger accounts behind each item of the realized debt; items without one report 0.
-QString ledgerCondition(const QString &item)
+const std::pair<const char *, const char *> kLedgerItems[] = {
+    {"1.200", "balco like '3411%'"},
+    {"1.300", "balco like '3424%'"},
+    {"1.502", "balco = '342101'"},
+    {"1.503", "balco like '3421%' and balco not in ('342101','342102')"},
+    {"1.504", "balco = '342102'"},
+    {"1.700", "balco like '3422%'"},
+};
+
+// Every item's movement of the two months in one statement: for each item, the credits less the
+// debits of its ledger accounts, NULL (read as 0) when either sum has no value.
+Statement ledgerItems(const RunValues &run)
 {
-    static const QHash<QString, QString> conditions{
-        {QStringLiteral("1.200"), QStringLiteral("and balco like '3411%' ")},
-        {QStringLiteral("1.300"), QStringLiteral("and balco like '3424%' ")},
-        {QStringLiteral("1.502"), QStringLiteral("and balco = '342101' ")},
-        {QStringLiteral("1.503"), QStringLiteral("and balco like '3421%' and balco not in ('342101','342102') ")},
-        {QStringLiteral("1.504"), QStringLiteral("and balco = '342102' ")},
-        {QStringLiteral("1.700"), QStringLiteral("and balco like '3422%' ")},
-    };
-    return conditions.value(item);
+    QString text = QStringLiteral("select ");
+    for (const auto &[item, condition] : kLedgerItems) {
+        if (item != kLedgerItems[0].first)
+            text += QStringLiteral(", ");
+        text += QStringLiteral("sum(case when %1 then credi end) - sum(case when %1 then debit end)")
+                    .arg(QLatin1String(condition));
+    }
+    // Every item's accounts open with 34: the other movements add to no item.
+    text += QStringLiteral(" from condia where extract(month from datae) in (?,?) "
+                           "and extract(year from datae) = (select mexer from cadcli) and balco like '34%'");
+    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.withinBimester(run, QStringLiteral("datae"));
+    s.entity(run, QStringLiteral(" AND EMPRESA = ?"));
+    return s;
 }
 
 } // namespace
@@ -28,15 +45,10 @@ QString ledgerCondition(const QString &item)
 void debtRealized(AccountContext &account)
 {
     double amount = 0;
-    const QString condition = ledgerCondition(account.row.contaValue);
-    if (!condition.isEmpty()) {
-        Statement s(QStringLiteral("select coalesce(sum(credi)-sum(debit),0) as valor from condia "
-                                   "where extract(month from datae) in (?,?) "
-                                   "and extract(year from datae) = (select mexer from cadcli) "),
-                    {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth)});
-        s.add(condition);
-        s.entity(account.run, QStringLiteral(" AND EMPRESA = ?"));
-        amount = figure(account.db, s);
+    const int items = int(std::size(kLedgerItems));
+    for (int i = 0; i < items; ++i) {
+        if (account.row.contaValue == QLatin1String(kLedgerItems[i].first))
+            amount = account.grouped.of(account.db, ledgerItems(account.run), 0, items, {})[std::size_t(i)];
     }
     account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
 }
@@ -45,14 +57,48 @@ void debtRealized(AccountContext &account)
 
 namespace {
 
-// The account's group and code, then the two months of the bimester.
-Statement bimesterStatement(const AccountContext &account, const QString &text, bool monthsFirst)
+// Every court group and code at once, over the two months of the run. Lines with an initial
+// appropriation only; lines opened by additional credit come apart. Positive entries, then the
+// annulments turned positive.
+const QString kCommitments = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END),0), "
+    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) * -1 FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+    "WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
+    "AND B.DOTAC <> 0");
+const QString kCommitmentsEntity = QStringLiteral(" AND b.EMPRESA = ?");
+const QString kCommitmentsGroup = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
+const QString kLiquidations = QStringLiteral(
+    "SELECT C.GRUPO_ORB, C.COD_ORB, COALESCE(SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END),0), "
+    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) * -1 FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
+    "INNER JOIN DESDIS C ON C.FICHA = B.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND C.DOTAC <> 0");
+const QString kLineEntity = QStringLiteral(" AND C.EMPRESA = ?");
+const QString kLineGroup = QStringLiteral(" GROUP BY C.GRUPO_ORB, C.COD_ORB");
+// Budgeted additional credits of the entity: one figure for every account.
+const QString kAdditionalCredits = QStringLiteral(
+    "SELECT COALESCE(SUM(TOTOR),0) AS CREDITO FROM RECDIS "
+    "WHERE BALCO_ORB IN ('2.1.15.00.00','2.1.16.00.00','8.1.15.00.00','8.1.16.00.00')");
+// Payments of lines opened by additional credit, of any date.
+const QString kAdditionalCreditPayments = QStringLiteral(
+    "SELECT C.GRUPO_ORB, C.COD_ORB, COALESCE(SUM(A.VAPAG),0) FROM VIEWVAPAG A "
+    "INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA WHERE C.DOTAC = 0");
+const QString kBudget = QStringLiteral(
+    "SELECT C.GRUPO_ORB, C.COD_ORB, COALESCE(SUM(DESORC.DOTAC),0) FROM DESORC INNER JOIN DESDIS C "
+    "ON C.FICHA = DESORC.FICHA WHERE C.GRUPO_ORB IS NOT NULL");
+
+// The account's figures from a statement over all groups and codes.
+const std::vector<double> &ofGroupAndCode(AccountContext &account, Statement statement, const QString &entity,
+                                          const QString &group, int figureColumns)
 {
-    const QVariant first = monthNumber(account.run.firstMonth);
-    const QVariant second = monthNumber(account.run.secondMonth);
-    const QVariant group = account.row.groupValue();
-    const QVariant code = account.row.contaValue;
-    return monthsFirst ? Statement(text, {first, second, group, code}) : Statement(text, {group, code, first, second});
+    statement.entity(account.run, entity);
+    statement.add(group);
+    return account.grouped.of(account.db, statement, 2, figureColumns, {account.row.groupValue(), account.row.contaValue});
+}
+
+Statement ofBimester(const QString &text, const RunValues &run)
+{
+    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    return s.withinBimester(run, QStringLiteral("A.DATAE"));
 }
 
 } // namespace
@@ -61,70 +107,38 @@ void debtAmortized(AccountContext &account)
 {
     const RunValues &run = account.run;
     const QString &opcao = account.row.opcaoName;
-    Database &db = account.db;
 
     if (opcao == QStringLiteral("Dívidas Amortizadas Realizada")) {
-        // Lines with an initial appropriation only; lines opened by additional credit come below.
-        Statement committed = bimesterStatement(account, QStringLiteral(
-            "SELECT COALESCE(SUM(A.VADEM),0) AS EMPENHADO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-            "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ? AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-            "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0 AND B.DOTAC <> 0"), false);
-        committed.entity(run, QStringLiteral(" AND b.EMPRESA = ?"));
-        Statement liquidated = bimesterStatement(account, QStringLiteral(
-            "SELECT COALESCE(SUM(A.VADEM),0) AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-            "INNER JOIN DESDIS C ON C.FICHA = B.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-            "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND C.DOTAC <> 0 AND A.VADEM > 0 "
-            "AND C.GRUPO_ORB = ? AND C.COD_ORB = ?"), true);
-        liquidated.entity(run, QStringLiteral(" AND c.EMPRESA = ?"));
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_empenhado"), figure(db, committed));
-        p.addFigure(QStringLiteral("valor_liquidado"), figure(db, liquidated));
+        p.addFigure(QStringLiteral("valor_empenhado"),
+                    ofGroupAndCode(account, ofBimester(kCommitments, run), kCommitmentsEntity, kCommitmentsGroup, 2)[0]);
+        p.addFigure(QStringLiteral("valor_liquidado"),
+                    ofGroupAndCode(account, ofBimester(kLiquidations, run), kLineEntity, kLineGroup, 2)[0]);
     }
 
     if (opcao == QStringLiteral("Dívidas Amortizadas Crédito Adicional")) {
-        Statement credits(QStringLiteral(
-            "SELECT COALESCE(SUM(TOTOR),0) AS CREDITO FROM RECDIS "
-            "WHERE BALCO_ORB IN ('2.1.15.00.00','2.1.16.00.00','8.1.15.00.00','8.1.16.00.00')"));
+        Statement credits(kAdditionalCredits);
         credits.entity(run, QStringLiteral(" AND RECDIS.EMPRESA = ?"));
         double paid = 0;
         // Without budgeted additional credits nothing is reported, whatever was paid.
-        if (figure(db, credits) != 0) {
-            Statement payments(QStringLiteral(
-                "SELECT COALESCE(SUM(A.VAPAG),0) AS valor_creditoadicional FROM VIEWVAPAG A "
-                "INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-                "WHERE C.GRUPO_ORB = ? AND C.COD_ORB = ? AND C.DOTAC = 0"),
-                {account.row.groupValue(), account.row.contaValue});
-            payments.entity(run, QStringLiteral(" AND C.EMPRESA = ?"));
-            paid = figure(db, payments);
-        }
+        if (account.grouped.of(account.db, credits, 0, 1, {}).front() != 0)
+            paid = ofGroupAndCode(account, Statement(kAdditionalCreditPayments), kLineEntity, kLineGroup, 1)[0];
         account.addPeriodicidade().addFigure(QStringLiteral("valor_creditoadicional"), paid);
     }
 
     if (opcao == QStringLiteral("Dívida Amortizada - Anulada")) {
         // Annulments are stored negative and reported positive.
-        Statement cancelled = bimesterStatement(account, QStringLiteral(
-            "SELECT COALESCE(SUM(A.VADEM),0)* -1 AS EMPENHADO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-            "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ? AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-            "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0 AND B.DOTAC <> 0"), false);
-        cancelled.entity(run, QStringLiteral(" AND B.EMPRESA = ?"));
-        Statement annulled = bimesterStatement(account, QStringLiteral(
-            "SELECT COALESCE(SUM(A.VADEM),0) * -1 AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-            "INNER JOIN DESDIS C ON C.FICHA = B.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-            "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND C.DOTAC <> 0 AND A.VADEM < 0 "
-            "AND C.GRUPO_ORB = ? AND C.COD_ORB = ?"), true);
-        annulled.entity(run, QStringLiteral(" AND C.EMPRESA = ?"));
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_cancelado"), figure(db, cancelled));
-        p.addFigure(QStringLiteral("valor_anulado"), figure(db, annulled));
+        p.addFigure(QStringLiteral("valor_cancelado"),
+                    ofGroupAndCode(account, ofBimester(kCommitments, run), kCommitmentsEntity, kCommitmentsGroup, 2)[1]);
+        p.addFigure(QStringLiteral("valor_anulado"),
+                    ofGroupAndCode(account, ofBimester(kLiquidations, run), kLineEntity, kLineGroup, 2)[1]);
     }
 
     if (account.row.opcaoId == QStringLiteral("orcado")) {
-        Statement budget(QStringLiteral(
-            "SELECT COALESCE(SUM(DESORC.DOTAC),0) AS VALOR_ORCADO FROM DESORC INNER JOIN DESDIS C "
-            "ON C.FICHA = DESORC.FICHA WHERE C.GRUPO_ORB = ? AND C.COD_ORB = ?"),
-            {account.row.groupValue(), account.row.contaValue});
-        budget.entity(run, QStringLiteral(" AND DESORC.EMPRESA = ?"));
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(db, budget));
+        account.addPeriodicidade().addFigure(
+            QStringLiteral("valor_orcado"),
+            ofGroupAndCode(account, Statement(kBudget), QStringLiteral(" AND DESORC.EMPRESA = ?"), kLineGroup, 1)[0]);
     }
 }
 
@@ -137,24 +151,11 @@ void activeDebt(AccountContext &account)
     Database &db = account.db;
 
     if (opcao == QStringLiteral("Dívida Ativa - Recebimento")) {
-        const QString collected = QStringLiteral(
-            "SELECT COALESCE(SUM(A.VAREC),0) AS RECEITA FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-            "WHERE A.VAREC > 0 AND EXTRACT(MONTH FROM A.DTLAN) IN (?) "
-            "AND EXTRACT(YEAR FROM A.DTLAN) = (SELECT MEXER FROM CADCLI) AND B.GRUPO_ORB = ? AND B.COD_ORB = ?");
-        const QString reversed = QStringLiteral(
-            "SELECT COALESCE(SUM(A.VAREC),0) AS RECEITA FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-            "WHERE A.VAREC < 0 AND EXTRACT(MONTH FROM A.DTLAN) IN (?) "
-            "AND EXTRACT(YEAR FROM A.DTLAN) = (SELECT MEXER FROM CADCLI) AND B.GRUPO_ORB = ? AND B.COD_ORB = ?");
-        const QString entity = QStringLiteral(" AND b.EMPRESA = ? ");
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            const QVariantList values{monthNumber(month), account.row.groupValue(), account.row.contaValue};
-            Statement in(collected, values);
-            in.entity(run, entity);
-            Statement out(reversed, values);
-            out.entity(run, entity);
+            const std::vector<double> &entries = revenueEntriesOfMonth(account, month);
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
-            p.addFigure(QStringLiteral("valor_recebimento"), figure(db, in));
-            p.addFigure(QStringLiteral("valor_cancelado"), figure(db, out)); // negative, as stored
+            p.addFigure(QStringLiteral("valor_recebimento"), entries[0]);
+            p.addFigure(QStringLiteral("valor_cancelado"), entries[1]); // negative, as stored
         }
     }
 
@@ -181,14 +182,22 @@ void activeDebt(AccountContext &account)
 
 void creditOperations(AccountContext &account)
 {
-    // By the date of receipt, both signs, and the same for every entity: no entity restriction.
-    const Statement s(QStringLiteral(
-        "SELECT COALESCE(SUM(A.VAREC),0) AS VALOR FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-        "WHERE EXTRACT(MONTH FROM A.DTREC) IN (?,?) AND EXTRACT(YEAR FROM A.DTREC) = (SELECT MEXER FROM CADCLI) "
-        "AND B.GRUPO_ORB = ? AND B.COD_ORB = ? "),
-        {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth), account.row.groupValue(),
-         account.row.contaValue});
-    account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), figure(account.db, s));
+    double amount = 0;
+    // A NULL group equals no line.
+    if (!account.row.groupValue().isNull()) {
+        // By the date of receipt, both signs, and the same for every entity: no entity restriction.
+        // Every code of the account's group at once: the server reads only the group's lines. The
+        // date range beside EXTRACT only lets it use an index (see withinBimester).
+        Statement s(QStringLiteral(
+            "SELECT B.COD_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
+            "WHERE EXTRACT(MONTH FROM A.DTREC) IN (?,?) AND EXTRACT(YEAR FROM A.DTREC) = (SELECT MEXER FROM CADCLI) "
+            "AND B.GRUPO_ORB = ?"),
+            {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth), account.row.groupValue()});
+        s.withinBimester(account.run, QStringLiteral("A.DTREC"));
+        s.add(QStringLiteral(" GROUP BY B.COD_ORB"));
+        amount = account.grouped.of(account.db, s, 1, 1, {account.row.contaValue}).front();
+    }
+    account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
 }
 
 } // namespace orbqz::sections

@@ -16,35 +16,45 @@ namespace {
 const QString kMovimento = QStringLiteral("movimento");
 const QString kOrcado = QStringLiteral("orcado");
 
-// Deductions are stored negative; the court wants them positive.
+// Deductions are stored negative; the court wants them positive. Each statement reads every court
+// code's sums at once, once per month of the run (the year for the budget).
 const QString kDeductionsOfPeriod = QStringLiteral(
-    "select coalesce(sum(a.orcada_atual),0) * -1 as atualizada, coalesce(sum(a.mes),0) * -1 as realizada "
-    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb = ?");
+    "select b.balco_orb, coalesce(sum(a.orcada_atual),0) * -1, coalesce(sum(a.mes),0) * -1 "
+    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
 const QString kDeductionsBudget = QStringLiteral(
-    "select coalesce(sum(a.orcada_inicial),0) * -1 as atualizada, coalesce(sum(a.mes),0) as realizada "
-    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb = ?");
+    "select b.balco_orb, coalesce(sum(a.orcada_inicial),0) * -1 "
+    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
 const QString kDeductionsEntity = QStringLiteral(" and b.empresa = ?");
+const QString kByCourtCode = QStringLiteral(" group by b.balco_orb");
+
+const std::vector<double> &deductionsOfPeriod(AccountContext &account, const QString &text, int figureColumns,
+                                              const QDate &start, const QDate &end)
+{
+    Statement s(text, {start, end});
+    s.entity(account.run, kDeductionsEntity);
+    s.add(kByCourtCode);
+    return account.grouped.of(account.db, s, 1, figureColumns, {account.row.contaValue});
+}
 
 } // namespace
 
 void deductions(AccountContext &account)
 {
     const RunValues &run = account.run;
-    const QString &code = account.row.contaValue;
     if (account.row.opcaoId == kMovimento) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            Statement s(kDeductionsOfPeriod, {run.monthStart(month), run.monthEnd(month), code});
-            s.entity(run, kDeductionsEntity);
-            const std::vector<double> f = figures(account.db, s, 2);
+            const std::vector<double> &f =
+                deductionsOfPeriod(account, kDeductionsOfPeriod, 2, run.monthStart(month), run.monthEnd(month));
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"), f[0]);
             p.addFigure(QStringLiteral("valor_realizado"), f[1]);
         }
     }
     if (account.row.opcaoId == kOrcado) {
-        Statement s(kDeductionsBudget, {run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")), code});
-        s.entity(run, kDeductionsEntity);
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(account.db, s));
+        account.addPeriodicidade().addFigure(
+            QStringLiteral("valor_orcado"),
+            deductionsOfPeriod(account, kDeductionsBudget, 1, run.monthStart(QStringLiteral("01")),
+                               run.monthEnd(QStringLiteral("12")))[0]);
     }
 }
 
@@ -157,14 +167,12 @@ const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB
 const QString kUpdatedAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.DOTAC) + SUM(A.ALTDO) FROM DESPESA_NIVEL(?,?) A "
     "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
-const QString kLiquidatedPositive = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.VADEM) FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0");
-const QString kLiquidatedNegative = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.VADEM) FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0");
+// The two months at once, by month: positive liquidations, then the negative ones (annulments).
+const QString kLiquidationsByMonth = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, EXTRACT(MONTH FROM A.DATAE), SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END), "
+    "SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END) FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
+    "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI)");
 const QString kInitialAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(DESORC.DOTAC) FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
@@ -172,14 +180,12 @@ const QString kAppropriationEntity = QStringLiteral(" AND DESORC.EMPRESA = ?");
 const QString kUpdatedEstimate = QStringLiteral(
     "select b.grupo_orb, b.cod_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
     "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB IS NOT NULL");
-const QString kRevenuePositive = QStringLiteral(
-    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.varec),0) from receit a inner join recdis b on b.ficha = a.ficha "
-    "where extract(month from a.dtlan) = ? and extract(year from a.dtlan) = (select mexer from cadcli) "
-    "AND A.VAREC > 0");
-const QString kRevenueNegative = QStringLiteral(
-    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.varec),0) from receit a inner join recdis b on b.ficha = a.ficha "
-    "where extract(month from a.dtlan) = ? and extract(year from a.dtlan) = (select mexer from cadcli) "
-    "AND A.VAREC < 0");
+// The two months at once, by month: positive entries, then the negative ones (cancellations).
+const QString kRevenueByMonth = QStringLiteral(
+    "select b.grupo_orb, b.cod_orb, extract(month from a.dtlan), sum(case when a.varec > 0 then a.varec end), "
+    "sum(case when a.varec < 0 then a.varec end) from receit a inner join recdis b on b.ficha = a.ficha "
+    "where extract(month from a.dtlan) in (?,?) and extract(year from a.dtlan) = (select mexer from cadcli)");
+const QString kByGroupCodeAndMonth = QStringLiteral(" GROUP BY 1, 2, 3");
 const QString kRevenueBudgetTable = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.TOTOR),0) FROM RECORC A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
@@ -202,10 +208,32 @@ double ofCodeInPeriod(AccountContext &account, const QString &text, const QDate 
     return ofCode(account, text, {start, end}, kLineEntity);
 }
 
-double ofCodeInMonth(AccountContext &account, const QString &text, const QString &month)
+// The account's figures of `month` from a statement over all groups, codes and both months.
+const std::vector<double> &ofCodeInMonth(AccountContext &account, const QString &text, const QString &dateColumn,
+                                         const QString &month)
 {
-    return ofCode(account, text, {monthNumber(month)}, kLineEntity);
+    const RunValues &run = account.run;
+    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.withinBimester(run, dateColumn);
+    s.entity(run, kLineEntity);
+    s.add(kByGroupCodeAndMonth);
+    return account.grouped.of(account.db, s, 3, 2,
+                              {account.row.groupValue(), account.row.contaValue, QString::number(monthNumber(month))});
 }
+
+} // namespace
+
+const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month)
+{
+    return ofCodeInMonth(account, kLiquidationsByMonth, QStringLiteral("A.DATAE"), month);
+}
+
+const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month)
+{
+    return ofCodeInMonth(account, kRevenueByMonth, QStringLiteral("A.DTLAN"), month);
+}
+
+namespace {
 
 void earmarked(AccountContext &account, const EarmarkedSection &section)
 {
@@ -219,12 +247,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofCodeInPeriod(account, kUpdatedAppropriation, run.monthStart(month), run.monthEnd(month)));
-            p.addFigure(QStringLiteral("valor_liquidado"), ofCodeInMonth(account, kLiquidatedPositive, month));
+            p.addFigure(QStringLiteral("valor_liquidado"), liquidationsOfMonth(account, month)[0]);
         }
     }
     if (opcao == section.annulled && tipo == section.expenseTipo) {
         for (const QString &month : months)
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), ofCodeInMonth(account, kLiquidatedNegative, month));
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), liquidationsOfMonth(account, month)[1]);
     }
     if (opcao == section.budgetedExpense && tipo == section.expenseTipo) {
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"),
@@ -235,12 +263,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofCodeInPeriod(account, kUpdatedEstimate, run.monthStart(month), run.monthEnd(month)));
-            p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, kRevenuePositive, month));
+            p.addFigure(QStringLiteral("valor_realizado"), revenueEntriesOfMonth(account, month)[0]);
         }
     }
     if (opcao == section.cancelledRevenue && tipo == section.revenueTipo) {
         for (const QString &month : months)
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), ofCodeInMonth(account, kRevenueNegative, month));
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), revenueEntriesOfMonth(account, month)[1]);
     }
     if (opcao == section.budgetedRevenue && tipo == section.revenueTipo) {
         const double budget = section.revenueBudgetFromProcedure

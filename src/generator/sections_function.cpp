@@ -59,11 +59,13 @@ QString codeText(const QVariant &value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-const std::vector<double> &ofMonths(AccountContext &account, const QString &text, const QString &funcao,
+const std::vector<double> &ofMonths(AccountContext &account, const QString &text, const QString &dateColumn,
+                                    const QString &funcao,
                                     const QString &subfuncao, const QString &month)
 {
     const RunValues &run = account.run;
     Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.withinBimester(run, dateColumn);
     s.entity(run, kInnerEntity);
     s.add(kByPairAndMonth);
     return account.grouped.of(account.db, s, 3, 2, {funcao, subfuncao, QString::number(monthNumber(month))});
@@ -87,8 +89,8 @@ void groupedPairFigures(AccountContext &account, PairView view, const QString &f
         const std::vector<double> &line = account.grouped.of(account.db, lines, 2, 2, {funcao, subfuncao});
         const bool reported = line[1] > 0;
         const std::size_t sign = view == PairView::Realised ? 0 : 1;
-        const double committed = reported ? ofMonths(account, kPairCommitments, funcao, subfuncao, month)[sign] : 0.0;
-        const double liquidated = reported ? ofMonths(account, kPairLiquidations, funcao, subfuncao, month)[sign] : 0.0;
+        const double committed = reported ? ofMonths(account, kPairCommitments, QStringLiteral("DESPES.DATAE"), funcao, subfuncao, month)[sign] : 0.0;
+        const double liquidated = reported ? ofMonths(account, kPairLiquidations, QStringLiteral("VIEWLIQ.DATAE"), funcao, subfuncao, month)[sign] : 0.0;
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         if (view == PairView::Realised) {
             p.addFigure(QStringLiteral("valor_atualizado"), line[0]);

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace orbqz::sections {
 
 // ---------------------------------------------------------------- financial obligations
@@ -48,6 +50,23 @@ const QString kBalancesFundsUnderLine =
 const QString kBalancesEntity = QStringLiteral(" AND DESCON.EMPRESA = ? ");
 const QString kBalancesTail = QStringLiteral(") as SALDO FROM CONPLA A WHERE SUBSTRING(A.BALCO FROM 4 FOR 1)<>'0' ");
 
+// A chart line's balance depends only on the first four characters of its code. The chart lines
+// of an item, as those prefixes...
+const QString kItemPrefixes = QStringLiteral(
+    "SELECT DISTINCT SUBSTRING(A.BALCO FROM 1 FOR 4) FROM CONPLA A WHERE SUBSTRING(A.BALCO FROM 4 FOR 1)<>'0' ");
+// ...and the balance of every prefix at once, of all cash-book accounts and of the funds ('FU'),
+// each computed as the item's statement computes it.
+const QString kBalancesByPrefix = QStringLiteral(
+    "SELECT SUBSTRING(DESCON.BALCO FROM 1 FOR 4), "
+    "CAST(SUM(B.CREDI) AS DOUBLE PRECISION) - CAST(SUM(B.DEBIT) AS DOUBLE PRECISION), "
+    "CAST(SUM(CASE WHEN DESCON.TIPO = 'FU' THEN B.CREDI END) AS DOUBLE PRECISION) "
+    "- CAST(SUM(CASE WHEN DESCON.TIPO = 'FU' THEN B.DEBIT END) AS DOUBLE PRECISION) "
+    "FROM ORDCAI B INNER JOIN DESCON ON DESCON.CONTA = B.CONTA WHERE EXTRACT(MONTH FROM B.DTLAN) <= ? "
+    "AND EXTRACT(YEAR FROM B.DTLAN) = (SELECT MEXER FROM CADCLI)");
+const QString kByPrefix = QStringLiteral(" GROUP BY 1");
+
+const QString kFundsItem = QStringLiteral("3637"); // accounts of type FU under any chart line
+
 // The chart lines of each item, by the template account's id. "3638" has no parentheses on
 // purpose: its first LIKE binds with the preceding condition, the other two stand alone.
 bool chartCondition(const QString &id, QString &condition)
@@ -55,7 +74,7 @@ bool chartCondition(const QString &id, QString &condition)
     static const QHash<QString, QString> conditions{
         {QStringLiteral("3633"), QStringLiteral("AND (A.BALCO LIKE '311100%') ")},
         {QStringLiteral("3635"), QStringLiteral("AND (A.BALCO LIKE '311200%') ")},
-        {QStringLiteral("3637"), QString()}, // accounts of type FU under any chart line
+        {kFundsItem, QString()},
         {QStringLiteral("3638"),
          QStringLiteral("AND A.BALCO LIKE '311300%' OR A.BALCO LIKE '312100%' OR A.BALCO LIKE '312200%' ")},
         {QStringLiteral("3639"), QStringLiteral("AND (A.BALCO LIKE '311400%') ")},
@@ -70,16 +89,24 @@ bool chartCondition(const QString &id, QString &condition)
     return true;
 }
 
+// "LIKE prefix||'%'" selects the same accounts as grouping by the first four characters only when
+// the prefix has four characters, no wildcard and no trailing blank ("=" ignores trailing blanks).
+bool plainPrefix(const QString &prefix)
+{
+    return prefix.size() == 4 && !prefix.contains(QLatin1Char('%')) && !prefix.contains(QLatin1Char('_'))
+           && !prefix.endsWith(QLatin1Char(' '));
+}
+
 } // namespace
 
-void cashBalances(AccountContext &account)
+void cashBalancesPerItem(AccountContext &account)
 {
     const QString &id = account.row.contaId;
     double amount = 0;
     QString condition;
     if (chartCondition(id, condition)) {
         Statement s(kBalancesHead, {monthNumber(account.run.secondMonth)});
-        s.add(id == QStringLiteral("3637") ? kBalancesFundsUnderLine : kBalancesUnderLine);
+        s.add(id == kFundsItem ? kBalancesFundsUnderLine : kBalancesUnderLine);
         s.entity(account.run, kBalancesEntity);
         s.add(kBalancesTail + condition);
         forEachRow(account.db, s, [&amount](const QSqlQuery &line) {
@@ -89,60 +116,89 @@ void cashBalances(AccountContext &account)
     account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
 }
 
+void cashBalances(AccountContext &account)
+{
+    const QString &id = account.row.contaId;
+    QString condition;
+    if (!chartCondition(id, condition)) {
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), 0.0);
+        return;
+    }
+    Statement balances(kBalancesByPrefix, {monthNumber(account.run.secondMonth)});
+    balances.entity(account.run, kBalancesEntity);
+    balances.add(kByPrefix);
+    const std::size_t column = id == kFundsItem ? 1 : 0;
+    // The distinct balances of the item's prefixes; a prefix without accounts has a NULL balance,
+    // which adds nothing, as 0 does.
+    std::vector<double> distinct;
+    bool plain = true;
+    for (const QVariantList &line : listRows(account.db, Statement(kItemPrefixes + condition), 1)) {
+        const QVariant &prefix = line.front();
+        if (prefix.isNull())
+            distinct.push_back(0.0);
+        else if (plainPrefix(prefix.toString()))
+            distinct.push_back(account.grouped.of(account.db, balances, 1, 2, {prefix.toString()})[column]);
+        else
+            plain = false;
+    }
+    if (!plain) {
+        cashBalancesPerItem(account);
+        return;
+    }
+    // Added in the order that DISTINCT returns them, ascending: a sum of doubles depends on it.
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    double amount = 0;
+    for (const double balance : distinct)
+        amount += balance;
+    account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);
+}
+
 // ---------------------------------------------------------------- tax incentives
+
+namespace {
+
+// Every court group and code at once. The conditions on the line belong to the join; there is no WHERE.
+const QString kUpdatedAppropriation = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) FROM DESPESA_NIVEL(?,?) A "
+    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND B.GRUPO_ORB IS NOT NULL");
+const QString kInitialAppropriation = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(DESORC.DOTAC),0) FROM DESORC INNER JOIN DESDIS B "
+    "ON B.FICHA = DESORC.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
+const QString kIncentivesEntity = QStringLiteral(" AND B.EMPRESA = ? "); // on DESDIS
+const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
+
+double ofGroupAndCode(AccountContext &account, Statement statement)
+{
+    statement.entity(account.run, kIncentivesEntity);
+    statement.add(kByGroupAndCode);
+    return account.grouped.of(account.db, statement, 2, 1, {account.row.groupValue(), account.row.contaValue}).front();
+}
+
+} // namespace
 
 void taxIncentives(AccountContext &account)
 {
     const RunValues &run = account.run;
     const QString &opcao = account.row.opcaoName;
-    const QString entity = QStringLiteral(" AND B.EMPRESA = ? "); // on DESDIS
-    const QString group = account.row.groupValue();
-    const QString &code = account.row.contaValue;
-    Database &db = account.db;
 
     if (opcao == QStringLiteral("Incentivos Fiscais - Atualizada e Liquidada")) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            // The group, code and entity conditions belong to the join; there is no WHERE.
-            Statement updated(QStringLiteral(
-                "SELECT COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) AS ATUALIZADO FROM DESPESA_NIVEL(?,?) A "
-                "INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND B.GRUPO_ORB = ? AND B.COD_ORB = ? "),
-                {run.monthStart(month), run.monthEnd(month), group, code});
-            updated.entity(run, entity);
-            Statement liquidated(QStringLiteral(
-                "SELECT COALESCE(SUM(A.VADEM),0) AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-                "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-                "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM > 0 "
-                "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
-                {monthNumber(month), group, code});
-            liquidated.entity(run, entity);
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
-            p.addFigure(QStringLiteral("valor_atualizado"), figure(db, updated));
-            p.addFigure(QStringLiteral("valor_liquidado"), figure(db, liquidated));
+            p.addFigure(QStringLiteral("valor_atualizado"),
+                        ofGroupAndCode(account, Statement(kUpdatedAppropriation, {run.monthStart(month), run.monthEnd(month)})));
+            p.addFigure(QStringLiteral("valor_liquidado"), liquidationsOfMonth(account, month)[0]);
         }
     }
 
     if (opcao == QStringLiteral("Incetivo Fiscal - Anulado ")) {
-        for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            // Reversed liquidations are negative; the figure is positive, and NULL without any.
-            Statement annulled(QStringLiteral(
-                "SELECT SUM(A.VADEM) * -1  AS LIQUIDADO FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-                "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) = ? "
-                "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND A.VADEM < 0 "
-                "AND B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
-                {monthNumber(month), group, code});
-            annulled.entity(run, entity);
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), figure(db, annulled));
-        }
+        // Reversed liquidations are negative; the figure is positive (0 - x: no zero turns -0).
+        for (const QString &month : {run.firstMonth, run.secondMonth})
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), 0.0 - liquidationsOfMonth(account, month)[1]);
     }
 
-    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais ")) {
-        Statement budget(QStringLiteral(
-            "SELECT COALESCE(SUM(DESORC.DOTAC),0) AS ORCADO FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
-            "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
-            {group, code});
-        budget.entity(run, entity);
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(db, budget));
-    }
+    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais "))
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), ofGroupAndCode(account, Statement(kInitialAppropriation)));
 }
 
 // ---------------------------------------------------------------- guarantees

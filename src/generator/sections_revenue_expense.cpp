@@ -22,13 +22,15 @@ const QString kGroupByCode = QStringLiteral(" GROUP BY B.BALCO_ORB");
 const QString kUpdatedEstimate = QStringLiteral(
     "select b.balco_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
     "inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
-const QString kRevenuePositive = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-    "WHERE A.VAREC > 0 AND A.DTLAN >= ? AND A.DTLAN <= ?");
-const QString kRevenueCancelled = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAREC),0) * -1 FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-    "WHERE A.VAREC < 0 AND A.DTLAN >= ? AND A.DTLAN <= ?");
-// Entries of both signs.
+// The entries of both months at once, by month: the positive ones, the cancellations (turned
+// positive) and both signs. A row of either month's inclusive period belongs to that month.
+const QString kRevenueOfMonths = QStringLiteral(
+    "SELECT B.BALCO_ORB, EXTRACT(MONTH FROM A.DTLAN), COALESCE(SUM(CASE WHEN A.VAREC > 0 THEN A.VAREC END),0), "
+    "COALESCE(SUM(CASE WHEN A.VAREC < 0 THEN A.VAREC END),0) * -1, COALESCE(SUM(A.VAREC),0) "
+    "FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
+    "WHERE ((A.DTLAN >= ? AND A.DTLAN <= ?) OR (A.DTLAN >= ? AND A.DTLAN <= ?))");
+enum RevenueColumn { Positive, Cancelled, BothSigns };
+// Entries of both signs over one period.
 const QString kRevenueAll = QStringLiteral(
     "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
     "WHERE A.DTLAN >= ? AND A.DTLAN <= ?");
@@ -39,13 +41,17 @@ const QString kRevenueBudget = QStringLiteral(
 
 // ---------------------------------------------------------------- expense
 
-const QString kCommitted = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VADEM),0) FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE A.VADEM > 0 AND A.DATAE >= ? AND A.DATAE <= ?");
-// Liquidations of both signs, dated by the liquidation.
-const QString kLiquidated = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VADEM),0) FROM VIEWLIQ A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = D.FICHA WHERE A.DATAE >= ? AND A.DATAE <= ?");
+// Commitments of both months, by month: the positive ones, and the annulments as they come.
+const QString kCommitmentsOfMonths = QStringLiteral(
+    "SELECT B.BALCO_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END),0), "
+    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+    "WHERE ((A.DATAE >= ? AND A.DATAE <= ?) OR (A.DATAE >= ? AND A.DATAE <= ?))");
+// Liquidations of both months dated by the liquidation, by month: both signs, and the annulments.
+const QString kLiquidationsOfMonths = QStringLiteral(
+    "SELECT B.BALCO_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM(A.VADEM),0), "
+    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) FROM VIEWLIQ A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
+    "INNER JOIN DESDIS B ON B.FICHA = D.FICHA WHERE ((A.DATAE >= ? AND A.DATAE <= ?) OR (A.DATAE >= ? AND A.DATAE <= ?))");
+const QString kGroupByCodeAndMonth = QStringLiteral(" GROUP BY B.BALCO_ORB, 2");
 // Payments of the first month reach the budget line through their commitment...
 const QString kPaidThroughCommitment = QStringLiteral(
     "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAPAG),0) FROM VIEWVAPAG A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
@@ -59,12 +65,6 @@ const QString kAdditionalCredit = QStringLiteral(
     "SELECT B.BALCO_ORB, COALESCE(SUM(A.VALOR),0) FROM DESALD A INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO "
     "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE EXTRACT(MONTH FROM C.DTLAN) IN (?) "
     "AND EXTRACT(YEAR FROM C.DTLAN) = (SELECT MEXER FROM CADCLI)");
-const QString kCommitmentsAnnulled = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VADEM),0) FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE A.VADEM < 0 AND A.DATAE >= ? AND A.DATAE <= ?");
-const QString kLiquidationsAnnulled = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(C.VADEM),0) FROM VIEWLIQ C INNER JOIN DESPES A ON A.PKEMP = C.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE C.VADEM < 0 AND C.DATAE >= ? AND C.DATAE <= ?");
 const QString kInitialAppropriation = QStringLiteral(
     "SELECT B.BALCO_ORB, COALESCE(SUM(A.DOTAC),0) FROM DESORC A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
     "WHERE B.BALCO_ORB IS NOT NULL");
@@ -90,13 +90,25 @@ double ofCodeInMonth(AccountContext &account, const QString &text, const QString
     return ofCodeInPeriod(account, text, account.run.monthStart(month), account.run.monthEnd(month));
 }
 
+// The account's figures of `month` from a statement over all codes and both months of the run.
+const std::vector<double> &ofCodeAndMonth(AccountContext &account, const QString &text, int figureColumns,
+                                          const QString &month)
+{
+    const RunValues &run = account.run;
+    Statement s(text, {run.monthStart(run.firstMonth), run.monthEnd(run.firstMonth), run.monthStart(run.secondMonth),
+                       run.monthEnd(run.secondMonth)});
+    s.entity(run, kEntityOnLine);
+    s.add(kGroupByCodeAndMonth);
+    return account.grouped.of(account.db, s, 2, figureColumns, {account.row.contaValue, QString::number(monthNumber(month))});
+}
+
 void revenueUpdatedAndRealised(AccountContext &account)
 {
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_atualizado"), ofCodeInMonth(account, kUpdatedEstimate, month));
-        p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, kRevenuePositive, month));
+        p.addFigure(QStringLiteral("valor_realizado"), ofCodeAndMonth(account, kRevenueOfMonths, 3, month)[Positive]);
     }
 }
 
@@ -104,14 +116,14 @@ void revenueCancelled(AccountContext &account)
 {
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth})
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), ofCodeInMonth(account, kRevenueCancelled, month));
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), ofCodeAndMonth(account, kRevenueOfMonths, 3, month)[Cancelled]);
 }
 
 void surplusUsed(AccountContext &account)
 {
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth})
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, kRevenueAll, month));
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), ofCodeAndMonth(account, kRevenueOfMonths, 3, month)[BothSigns]);
 }
 
 void surplusVerified(AccountContext &account)
@@ -127,8 +139,8 @@ void expenseRealised(AccountContext &account)
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_empenhado"), ofCodeInMonth(account, kCommitted, month));
-        p.addFigure(QStringLiteral("valor_liquidado"), ofCodeInMonth(account, kLiquidated, month));
+        p.addFigure(QStringLiteral("valor_empenhado"), ofCodeAndMonth(account, kCommitmentsOfMonths, 2, month)[0]);
+        p.addFigure(QStringLiteral("valor_liquidado"), ofCodeAndMonth(account, kLiquidationsOfMonths, 2, month)[0]);
         const QString &payments = month == run.firstMonth ? kPaidThroughCommitment : kPaidOnOwnLine;
         p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, payments, month));
     }
@@ -148,8 +160,8 @@ void expenseAnnulled(AccountContext &account)
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_cancelado"), ofCodeInMonth(account, kCommitmentsAnnulled, month));
-        p.addFigure(QStringLiteral("valor_anulado"), ofCodeInMonth(account, kLiquidationsAnnulled, month));
+        p.addFigure(QStringLiteral("valor_cancelado"), ofCodeAndMonth(account, kCommitmentsOfMonths, 2, month)[1]);
+        p.addFigure(QStringLiteral("valor_anulado"), ofCodeAndMonth(account, kLiquidationsOfMonths, 2, month)[1]);
     }
 }
 

@@ -14,14 +14,14 @@ namespace {
 const QString kSectionEntity = QStringLiteral(" AND C.EMPRESA = ?"); // on DESDIS C
 const QString kFrespaEntity = QStringLiteral(" AND A.EMPRESA = ?");   // on FRESPA A
 
-// The payments of a month grouped by sub-commitment, each group classified at once: processed when
+// The payments of both months grouped by sub-commitment and month, each group classified at once: processed when
 // the sub-commitment, or failing that the commitment, was liquidated in an earlier year; not
 // processed when liquidated in the current year. A group can be both, or neither. The groups' sums
 // are then added by code.
 const QString kPaymentGroups = QStringLiteral(
-    "SELECT G.GRUPO_ORB, G.COD_ORB, SUM(CASE WHEN G.PROCESSADO = 1 THEN G.PAGO ELSE 0 END), "
+    "SELECT G.GRUPO_ORB, G.COD_ORB, G.MES, SUM(CASE WHEN G.PROCESSADO = 1 THEN G.PAGO ELSE 0 END), "
     "SUM(CASE WHEN G.NAO_PROCESSADO = 1 THEN G.PAGO ELSE 0 END) FROM ("
-    "SELECT B.GRUPO_ORB, B.COD_ORB, A.PKEMP, A.NUMSUB, COALESCE(SUM(A.VAPAG),0) AS PAGO, "
+    "SELECT B.GRUPO_ORB, B.COD_ORB, A.PKEMP, A.NUMSUB, EXTRACT(MONTH FROM A.DTPAG) AS MES, COALESCE(SUM(A.VAPAG),0) AS PAGO, "
     "CASE WHEN EXISTS (SELECT 1 FROM VIEWLIQ L WHERE L.PKEMP = A.PKEMP AND L.NUMSUB = A.NUMSUB AND L.VADEM > 0 "
     "AND EXTRACT(YEAR FROM L.DATAE) < (SELECT MEXER FROM CADCLI)) "
     "OR EXISTS (SELECT 1 FROM DESPES D WHERE D.PKEMP = A.PKEMP AND D.VADEM > 0 "
@@ -31,40 +31,46 @@ const QString kPaymentGroups = QStringLiteral(
     "OR EXISTS (SELECT 1 FROM DESPES D WHERE D.PKEMP = A.PKEMP AND D.VADEM > 0 "
     "AND EXTRACT(YEAR FROM D.DTLIQ) = (SELECT MEXER FROM CADCLI)) THEN 1 ELSE 0 END AS NAO_PROCESSADO "
     "FROM VIEWVAPAG A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-    "WHERE EXTRACT(MONTH FROM A.DTPAG) = ? AND A.VAPAG > 0 AND EXTRACT(YEAR FROM A.DTPAG) = (SELECT MEXER FROM CADCLI) "
+    "WHERE EXTRACT(MONTH FROM A.DTPAG) IN (?,?) AND A.VAPAG > 0 AND EXTRACT(YEAR FROM A.DTPAG) = (SELECT MEXER FROM CADCLI) "
     "AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
-const QString kPaymentGroupsTail =
-    QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB, A.PKEMP, A.NUMSUB) G GROUP BY G.GRUPO_ORB, G.COD_ORB");
+const QString kPaymentGroupsTail = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB, A.PKEMP, A.NUMSUB, "
+                                                  "EXTRACT(MONTH FROM A.DTPAG)) G GROUP BY G.GRUPO_ORB, G.COD_ORB, G.MES");
 
-// Cancellations in the month of sub-commitments issued in an earlier year (or, with "=", in the
+// Cancellations of both months, by month, of sub-commitments issued in an earlier year (or, with "=", in the
 // current year) on commitments not liquidated. Stored negative, reported positive.
 const QString kSubCommitmentCancellations = QStringLiteral(
-    "SELECT A.GRUPO_ORB, A.COD_ORB, COALESCE(SUM((B.VADEM * -1)),0) FROM DESPES A INNER JOIN DESSUB B ON B.PKEMP = A.PKEMPA "
+    "SELECT A.GRUPO_ORB, A.COD_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM((B.VADEM * -1)),0) FROM DESPES A INNER JOIN DESSUB B ON B.PKEMP = A.PKEMPA "
     "INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE A.VADEM < 0 AND B.VADEM < 0 "
     "AND EXTRACT(YEAR FROM B.DATAE) %1 (SELECT MEXER FROM CADCLI) AND A.DTLIQ IS NULL "
-    "AND EXTRACT(MONTH FROM A.DATAE) = ? AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
+    "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
     "AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
+const QString kByCommitmentCodeAndMonth = QStringLiteral(" GROUP BY A.GRUPO_ORB, A.COD_ORB, EXTRACT(MONTH FROM A.DATAE)");
 const QString kByCommitmentCode = QStringLiteral(" GROUP BY A.GRUPO_ORB, A.COD_ORB");
-// Cancellations in the month of commitments liquidated in an earlier (or the current) year.
+// Cancellations of both months, by month, of commitments liquidated in an earlier (or the current) year.
 const QString kCommitmentCancellations = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM((A.VADEM * -1)), 0) FROM DESPES A INNER JOIN DESPES B ON B.PKEMP = A.PKEMPA "
+    "SELECT B.GRUPO_ORB, B.COD_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM((A.VADEM * -1)), 0) FROM DESPES A "
+    "INNER JOIN DESPES B ON B.PKEMP = A.PKEMPA "
     "AND B.DTLIQ IS NOT NULL INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE A.VADEM < 0 "
-    "AND EXTRACT(YEAR FROM B.DTLIQ) %1 (SELECT MEXER FROM CADCLI) AND EXTRACT(MONTH FROM A.DATAE) = ? "
+    "AND EXTRACT(YEAR FROM B.DTLIQ) %1 (SELECT MEXER FROM CADCLI) AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
     "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
 const QString kByCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
+const QString kByCodeAndMonth = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB, EXTRACT(MONTH FROM A.DATAE)");
+
+// The commitment's date in the cancellation statements (DESPES A).
+const QString kCommitmentDate = QStringLiteral("A.DATAE");
 
 const QString kEarlierYear = QStringLiteral("<");
 const QString kCurrentYear = QStringLiteral("=");
 
-const QString kRegisteredProcessed = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.PROCESSADO),0) FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-    "WHERE A.INSC IN ('E','F','S') AND EXTRA='N'");
-const QString kRegisteredNotProcessed = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.NPROCESSADO),0) FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-    "WHERE A.INSC='S' AND NPROCESSADO > 0  AND EXTRA='N'");
-const QString kUncovered = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.NPROCESSADO),0) FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-    "WHERE A.INSC IN ('N','F') AND A.NPROCESSADO > 0 AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI)");
+// The registrations at the end of the year, three figures side by side, each over its own
+// registrations: processed, not processed, and not processed without funds in the current year.
+const QString kRegistered = QStringLiteral(
+    "SELECT B.GRUPO_ORB, B.COD_ORB, "
+    "COALESCE(SUM(CASE WHEN A.INSC IN ('E','F','S') AND EXTRA='N' THEN A.PROCESSADO END),0), "
+    "COALESCE(SUM(CASE WHEN A.INSC='S' AND NPROCESSADO > 0  AND EXTRA='N' THEN A.NPROCESSADO END),0), "
+    "COALESCE(SUM(CASE WHEN A.INSC IN ('N','F') AND A.NPROCESSADO > 0 "
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) THEN A.NPROCESSADO END),0) "
+    "FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP WHERE A.INSC IN ('E','F','S','N')");
 // Joined on PKEMPR, and without COALESCE: no FRESPA row reads 0.
 const QString kRegisteredForFunction = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.PROCESSADO), SUM(A.NPROCESSADO) FROM FRESPA A "
@@ -86,27 +92,44 @@ const QString kProcessedInEarlierYears = QStringLiteral(
 // The account's figures from a statement over all codes: its marks' values, the entity restriction
 // on `entity` and the grouping `tail`.
 const std::vector<double> &ofCodes(AccountContext &account, const QString &text, const QVariantList &values,
-                                   const QString &entity, const QString &tail, int figureColumns)
+                                   const QString &entity, const QString &tail, int figureColumns,
+                                   const QString &dateColumn = QString())
 {
     Statement s(text, values);
+    if (!dateColumn.isEmpty())
+        s.withinBimester(account.run, dateColumn);
     s.entity(account.run, entity);
     s.add(tail);
     return account.grouped.of(account.db, s, 2, figureColumns,
                               {withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue)});
 }
 
+// The account's figures of `month` from a statement over all codes and both months of the run.
+const std::vector<double> &ofCodesInMonth(AccountContext &account, const QString &text, const QString &tail,
+                                          int figureColumns, const QString &dateColumn, const QString &month)
+{
+    const RunValues &run = account.run;
+    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.withinBimester(run, dateColumn);
+    s.entity(run, kSectionEntity);
+    s.add(tail);
+    return account.grouped.of(account.db, s, 3, figureColumns,
+                              {withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue),
+                               QString::number(monthNumber(month))});
+}
+
 double cancellations(AccountContext &account, const QString &month, const QString &yearTest)
 {
-    const QVariantList values{monthNumber(month)};
-    return ofCodes(account, kSubCommitmentCancellations.arg(yearTest), values, kSectionEntity, kByCommitmentCode, 1)[0]
-           + ofCodes(account, kCommitmentCancellations.arg(yearTest), values, kSectionEntity, kByCode, 1)[0];
+    return ofCodesInMonth(account, kSubCommitmentCancellations.arg(yearTest), kByCommitmentCodeAndMonth, 1,
+                          kCommitmentDate, month)[0]
+           + ofCodesInMonth(account, kCommitmentCancellations.arg(yearTest), kByCodeAndMonth, 1, kCommitmentDate, month)[0];
 }
 
 void payments(AccountContext &account)
 {
     for (const QString &month : {account.run.firstMonth, account.run.secondMonth}) {
         const std::vector<double> paid =
-            ofCodes(account, kPaymentGroups, {monthNumber(month)}, kSectionEntity, kPaymentGroupsTail, 2);
+            ofCodesInMonth(account, kPaymentGroups, kPaymentGroupsTail, 2, QStringLiteral("A.DTPAG"), month);
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_processado"), paid[0]);
         p.addFigure(QStringLiteral("valor_processadocancelado"), cancellations(account, month, kEarlierYear));
@@ -117,11 +140,11 @@ void payments(AccountContext &account)
 
 void registeredThisYear(AccountContext &account)
 {
+    const std::vector<double> &registered = ofCodes(account, kRegistered, {}, kFrespaEntity, kByCode, 3);
     TXMLPeriodicidadeType &p = account.addPeriodicidade();
-    p.addFigure(QStringLiteral("valor_processado"), ofCodes(account, kRegisteredProcessed, {}, kFrespaEntity, kByCode, 1)[0]);
-    p.addFigure(QStringLiteral("valor_naoprocessado"),
-                ofCodes(account, kRegisteredNotProcessed, {}, kFrespaEntity, kByCode, 1)[0]);
-    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), ofCodes(account, kUncovered, {}, kFrespaEntity, kByCode, 1)[0]);
+    p.addFigure(QStringLiteral("valor_processado"), registered[0]);
+    p.addFigure(QStringLiteral("valor_naoprocessado"), registered[1]);
+    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), registered[2]);
 }
 
 // `function`: the government function that opens the functional-programme code ("12" education,
@@ -141,7 +164,8 @@ void cancelledForFunction(AccountContext &account, const QString &function)
     for (const QString &month : {account.run.firstMonth, account.run.secondMonth})
         account.addPeriodicidade().addFigure(
             QStringLiteral("valor_cancelado"),
-            ofCodes(account, kCancelledForFunction, {monthNumber(month), function}, kLineEntity, kByCommitmentCode, 1)[0]);
+            ofCodes(account, kCancelledForFunction, {monthNumber(month), function}, kLineEntity, kByCommitmentCode, 1,
+                    kCommitmentDate)[0]);
 }
 
 void processedInEarlierYears(AccountContext &account)

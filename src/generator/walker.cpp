@@ -1,7 +1,6 @@
 #include "generator/walker.h"
 
 #include "generator/sections.h"
-#include "generator/sections.h"
 #include "shell/database.h"
 #include "shell/dataset.h"
 #include "shell/error.h"
@@ -53,6 +52,23 @@ void TemplateWalker::checkpoint()
         throw RunCancelled{};
 }
 
+template <typename Visit>
+void TemplateWalker::eachRow(Dataset &rows, int level, const QString &levelName, const QStringList &fields, Visit &&visit)
+{
+    requireFields(rows, levelName, fields, m_env.templateName);
+    ProgressObserver &progress = m_env.progress;
+    progress.setRange(level, rows.recordCount());
+    progress.setValue(level, 0);
+    for (int i = 1; i <= rows.recordCount(); ++i) {
+        checkpoint();
+        rows.setRecNo(i);
+        visit(rows);
+        checkpoint();
+        progress.advance(level);
+        progress.breathe();
+    }
+}
+
 void TemplateWalker::walk(Dataset &root, TXMLSistemaType &document)
 {
     ProgressObserver &progress = m_env.progress;
@@ -76,63 +92,38 @@ void TemplateWalker::walk(Dataset &root, TXMLSistemaType &document)
         document.xmlnsXsi = QString::fromLatin1(kSchemaInstanceNamespace);
     document.schemaLocation = m_env.namespaceUri + QLatin1Char(' ') + QString::fromLatin1(kSchemaFile);
 
-    Dataset &cadastros = root.nested(QStringLiteral("cadastro"));
-    requireFields(cadastros, QStringLiteral("cadastro"), {QStringLiteral("name"), QStringLiteral("opcao")}, templateName);
-    progress.setRange(CadastroLevel, cadastros.recordCount());
-    progress.setValue(CadastroLevel, 0);
-    checkpoint();
-
     TemplateRow row;
-    for (int c = 1; c <= cadastros.recordCount(); ++c) {
-        checkpoint();
-        cadastros.setRecNo(c);
+    eachRow(root.nested(QStringLiteral("cadastro")), CadastroLevel, QStringLiteral("cadastro"),
+            {QStringLiteral("name"), QStringLiteral("opcao")}, [&](Dataset &cadastros) {
         TXMLCadastroType &cadastro = document.cadastro.add();
         cadastro.name = row.cadastroName = cadastros.asString(QStringLiteral("name"));
-        Dataset &opcoes = cadastros.nested(QStringLiteral("opcao"));
-        requireFields(opcoes, QStringLiteral("opcao"), {QStringLiteral("name"), QStringLiteral("id"), QStringLiteral("tipo")},
-                      templateName);
-        progress.setRange(OpcaoLevel, opcoes.recordCount());
-        progress.setValue(OpcaoLevel, 0);
         progress.setLabel(CadastroLevel, cadastro.name);
         progress.breathe();
 
-        for (int o = 1; o <= opcoes.recordCount(); ++o) {
-            checkpoint();
-            opcoes.setRecNo(o);
+        eachRow(cadastros.nested(QStringLiteral("opcao")), OpcaoLevel, QStringLiteral("opcao"),
+                {QStringLiteral("name"), QStringLiteral("id"), QStringLiteral("tipo")}, [&](Dataset &opcoes) {
             TXMLOpcaoType &opcao = cadastro.opcao.add();
             opcao.name = row.opcaoName = opcoes.asString(QStringLiteral("name"));
             opcao.id = row.opcaoId = opcoes.asString(QStringLiteral("id"));
-            Dataset &tipos = opcoes.nested(QStringLiteral("tipo"));
-            requireFields(tipos, QStringLiteral("tipo"),
-                          {QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("id"), QStringLiteral("conta")},
-                          templateName);
             progress.setLabel(OpcaoLevel, opcao.name);
-            progress.setRange(TipoLevel, tipos.recordCount());
-            progress.setValue(TipoLevel, 0);
             progress.breathe();
 
-            for (int t = 1; t <= tipos.recordCount(); ++t) {
-                checkpoint();
-                tipos.setRecNo(t);
+            eachRow(opcoes.nested(QStringLiteral("tipo")), TipoLevel, QStringLiteral("tipo"),
+                    {QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("id"), QStringLiteral("conta")},
+                    [&](Dataset &tipos) {
                 // The function/subfunction sections replace the current tipo and conta with their
                 // own; the walk goes on with the ones they filled last.
                 TXMLTipoType *tipo = &opcao.tipo.add();
                 tipo->name = row.tipoName = tipos.asString(QStringLiteral("name"));
                 tipo->value = row.tipoValue = tipos.asString(QStringLiteral("value"));
                 tipo->id = row.tipoId = tipos.asString(QStringLiteral("id"));
-                Dataset &contas = tipos.nested(QStringLiteral("conta"));
-                requireFields(contas, QStringLiteral("conta"),
-                              {QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("id"),
-                               QStringLiteral("periodicidade")},
-                              templateName);
                 progress.setLabel(TipoLevel, tipo->name);
-                progress.setRange(ContaLevel, contas.recordCount());
-                progress.setValue(ContaLevel, 0);
                 progress.breathe();
 
-                for (int k = 1; k <= contas.recordCount(); ++k) {
-                    checkpoint();
-                    contas.setRecNo(k);
+                eachRow(tipos.nested(QStringLiteral("conta")), ContaLevel, QStringLiteral("conta"),
+                        {QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("id"),
+                         QStringLiteral("periodicidade")},
+                        [&](Dataset &contas) {
                     TXMLContaType *conta = &tipo->conta.add();
                     conta->name = row.contaName = contas.asString(QStringLiteral("name"));
                     conta->value = row.contaValue = contas.asString(QStringLiteral("value")).trimmed();
@@ -155,22 +146,10 @@ void TemplateWalker::walk(Dataset &root, TXMLSistemaType &document)
                     } catch (const std::bad_alloc &) {
                         throw Error(where(row) + QStringLiteral(": memória insuficiente"));
                     }
-                    checkpoint();
-                    progress.advance(ContaLevel);
-                    progress.breathe();
-                }
-                checkpoint();
-                progress.advance(TipoLevel);
-                progress.breathe();
-            }
-            checkpoint();
-            progress.advance(OpcaoLevel);
-            progress.breathe();
-        }
-        checkpoint();
-        progress.advance(CadastroLevel);
-        progress.breathe();
-    }
+                });
+            });
+        });
+    });
     checkpoint();
 }
 

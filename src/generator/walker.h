@@ -5,6 +5,7 @@
 #include "shell/progress.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace orbqz {
 
@@ -36,6 +37,11 @@ public:
 
 private:
     void checkpoint();
+    // One level of the walk, the same at each of the four: checks that `rows` has `fields`, then
+    // positions each row between cancel checkpoints, hands it to `visit` and counts it on the
+    // level's progress.
+    template <typename Visit>
+    void eachRow(Dataset &rows, int level, const QString &levelName, const QStringList &fields, Visit &&visit);
     Environment m_env;
     sections::GroupedFigures m_grouped;
 };

@@ -80,29 +80,113 @@ void saveGroupedTemplate(const QString &tabdefDir, const QStringList &revenueCod
     t.save(tabdefDir);
 }
 
-} // namespace
-
-class TestReferencePlan : public QObject {
-    Q_OBJECT
-private slots:
-    void initTestCase();
-    void smallDemo_data();
-    void smallDemo();
-    void edgeCases_data();
-    void edgeCases();
-
-private:
-    std::unique_ptr<TestInstallation> m_demo;
-    std::unique_ptr<TestInstallation> m_edges;
-};
-
-void TestReferencePlan::initTestCase()
+// The sections keyed by court group and code, by ledger item or by chart prefix, with accounts of
+// two groups, a code shared by two entities, a code with a trailing blank and one never used.
+void saveKeyedTemplate(const QString &tabdefDir)
 {
-    m_demo = std::make_unique<TestInstallation>(TestInstallation::Content::SmallDemo);
-    m_edges = std::make_unique<TestInstallation>();
-    saveGroupedTemplate(m_edges->tabdefDir(), {QStringLiteral("1.1.1"), QStringLiteral("1.1.2"), QString()},
-                        {QStringLiteral("3.1.1"), QStringLiteral("3.1.2"), QStringLiteral("9.9.9"), QString()});
-    Database &db = m_edges->db();
+    const QStringList expenseCodes{QStringLiteral("3.1.1"), QStringLiteral("3.1.2"), QStringLiteral("9.9.9")};
+    const QStringList revenueCodes{QStringLiteral("1.1.1"), QStringLiteral("1.1.2"), QStringLiteral("9.9.9")};
+    TemplateBuilder t;
+    auto accounts = [&t](const QStringList &codes) {
+        for (const QString &code : codes)
+            t.conta(code, code);
+    };
+    t.cadastro(QStringLiteral("Deduções"));
+    t.opcao(QStringLiteral("Deduções da Receita"), QStringLiteral("movimento")).tipo(QStringLiteral("Receita"));
+    accounts(revenueCodes);
+    t.opcao(QStringLiteral("Deduções Orçadas"), QStringLiteral("orcado")).tipo(QStringLiteral("Receita"));
+    accounts(revenueCodes);
+    for (const char *cadastro : {"Educação", "Saúde"}) {
+        const QString name = QString::fromUtf8(cadastro);
+        const bool health = name == QStringLiteral("Saúde");
+        t.cadastro(name);
+        for (const char *opcao : {"Despesa Liquidada e Atualizada", "Despesa Anulada", "Despesa Orçada"}) {
+            QString option = name + QStringLiteral(" - ") + QString::fromUtf8(opcao);
+            if (health && option.endsWith(QStringLiteral("Anulada")))
+                option += QLatin1Char(' '); // the court's name
+            t.opcao(option).tipo(QStringLiteral("Despesa"), QStringLiteral("G1"), health ? QStringLiteral("61") : QStringLiteral("60"));
+            accounts(expenseCodes);
+        }
+        for (const char *opcao : {"Receita Realizada e Atualizada", "Receita Cancelada", "Receita Orçada"}) {
+            t.opcao(name + QStringLiteral(" - ") + QString::fromUtf8(opcao))
+                .tipo(QStringLiteral("Receita"), QStringLiteral("R1"), health ? QStringLiteral("57") : QStringLiteral("56"));
+            accounts(revenueCodes);
+        }
+    }
+    t.cadastro(QStringLiteral("Incentivos Fiscais"));
+    for (const char *opcao : {"Incentivos Fiscais - Atualizada e Liquidada", "Incetivo Fiscal - Anulado ",
+                              "Orçamento de Incentivos Fiscais "}) {
+        t.opcao(QString::fromUtf8(opcao)).tipo(QStringLiteral("Despesa"), QStringLiteral("G1"));
+        accounts(expenseCodes);
+        t.tipo(QStringLiteral("Despesa"), QStringLiteral("G2"));
+        accounts(expenseCodes);
+    }
+    t.cadastro(QStringLiteral("Dívidas Amortizadas"));
+    for (const char *opcao : {"Dívidas Amortizadas Realizada", "Dívidas Amortizadas Crédito Adicional",
+                              "Dívida Amortizada - Anulada"}) {
+        t.opcao(QString::fromUtf8(opcao)).tipo(QStringLiteral("Despesa"), QStringLiteral("G1"));
+        accounts(expenseCodes);
+    }
+    t.opcao(QStringLiteral("Dívidas Amortizadas Orçadas"), QStringLiteral("orcado")).tipo(QStringLiteral("Despesa"), QStringLiteral("G2"));
+    accounts(expenseCodes);
+    t.cadastro(QStringLiteral("Dívida Ativa"));
+    t.opcao(QStringLiteral("Dívida Ativa - Recebimento")).tipo(QStringLiteral("Receita"), QStringLiteral("R1"));
+    accounts(revenueCodes);
+    t.cadastro(QStringLiteral("Operação de Crédito"));
+    t.opcao(QStringLiteral("Operação de Crédito")).tipo(QStringLiteral("Receita"), QStringLiteral("R1"));
+    accounts(revenueCodes);
+    t.cadastro(QStringLiteral("Dívidas Realizadas"));
+    t.opcao(QStringLiteral("Dívidas Realizadas")).tipo(QStringLiteral("Dívida"));
+    accounts({QStringLiteral("1.200"), QStringLiteral("1.502"), QStringLiteral("1.503"), QStringLiteral("1.504"),
+              QStringLiteral("9.999")});
+    t.cadastro(QStringLiteral("Disponibilidades"));
+    t.opcao(QStringLiteral("Disponibilidades")).tipo(QStringLiteral("Caixa"));
+    for (const char *id : {"3633", "3635", "3637", "3638", "3641", "9999"})
+        t.conta(QString::fromLatin1(id), QString::fromLatin1(id), QString::fromLatin1(id));
+    t.save(tabdefDir);
+}
+
+// Cash-book accounts and ledger movements: a chart line whose code is shorter than four
+// characters (its item cannot be read by prefix), two chart lines sharing a prefix, equal
+// balances under two prefixes (DISTINCT keeps one), a fund, and another entity's account.
+void addLedger(Database &db)
+{
+    for (const char *balco : {"311100", "311101", "311200", "311300", "312100", "3122", "31", "321000", "311000"})
+        db.execute(QStringLiteral("INSERT INTO CONPLA (BALCO) VALUES (?)"), {QString::fromLatin1(balco)});
+    const struct {
+        int conta;
+        const char *balco;
+        const char *tipo;
+        int empresa;
+    } accounts[] = {{1, "311199", "CX", 1}, {2, "311201", "FU", 1}, {3, "312101", "CX", 2}, {4, "312201", "FU", 2}, {5, "3113", "CX", 1}};
+    for (const auto &a : accounts)
+        db.execute(QStringLiteral("INSERT INTO DESCON (CONTA, BALCO, TIPO, EMPRESA) VALUES (?, ?, ?, ?)"),
+                   {a.conta, QString::fromLatin1(a.balco), QString::fromLatin1(a.tipo), a.empresa});
+    int pk = 0;
+    for (int conta : {1, 2, 3, 4, 5}) {
+        // Accounts 1 and 2 end February with the same balance.
+        db.execute(QStringLiteral("INSERT INTO ORDCAI (PKCAI, CONTA, DTLAN, CREDI, DEBIT) VALUES (?, ?, ?, ?, ?)"),
+                   {++pk, conta, QDate(2024, 1, 10), 100.10 * (conta > 2 ? conta : 1), 0.05});
+        db.execute(QStringLiteral("INSERT INTO ORDCAI (PKCAI, CONTA, DTLAN, CREDI, DEBIT) VALUES (?, ?, ?, ?, ?)"),
+                   {++pk, conta, QDate(2024, 3, 1), 7, 1});
+    }
+    const struct {
+        const char *balco;
+        int month;
+        double credi;
+        double debit;
+        int empresa;
+    } movements[] = {{"341100", 1, 500, 20, 1}, {"342101", 2, 80, 0, 1}, {"342102", 1, 40, 5, 2},
+                     {"342199", 2, 30, 10, 1}, {"342200", 3, 999, 0, 1}, {"990000", 1, 1, 1, 1}};
+    for (const auto &m : movements)
+        db.execute(QStringLiteral("INSERT INTO CONDIA (PKDIA, DATAE, BALCO, CREDI, DEBIT, EMPRESA) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {++pk, QDate(2024, m.month, 28), QString::fromLatin1(m.balco), m.credi, m.debit, m.empresa});
+}
+
+// Three entities (one without movement), budget lines and their commitments, liquidations,
+// payments, alterations and revenue entries.
+void addMovements(Database &db)
+{
     Rows rows{db};
     rows.entity(1, QStringLiteral("Prefeitura"));
     rows.entity(2, QStringLiteral("Câmara"), QStringLiteral("I"));
@@ -148,6 +232,59 @@ void TestReferencePlan::initTestCase()
         rows.revenueEntry(ficha, QDate(2024, 1, 1), 20 + ficha);
         rows.revenueEntry(ficha, QDate(2024, 2, 29), -(4 + ficha));
     }
+}
+
+} // namespace
+
+class TestReferencePlan : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void smallDemo_data();
+    void smallDemo();
+    void edgeCases_data();
+    void edgeCases();
+    void keyedEdgeCases_data();
+    void keyedEdgeCases();
+
+private:
+    std::unique_ptr<TestInstallation> m_demo;
+    std::unique_ptr<TestInstallation> m_edges;
+    std::unique_ptr<TestInstallation> m_keyed;
+};
+
+void TestReferencePlan::initTestCase()
+{
+    m_demo = std::make_unique<TestInstallation>(TestInstallation::Content::SmallDemo);
+    m_edges = std::make_unique<TestInstallation>();
+    saveGroupedTemplate(m_edges->tabdefDir(), {QStringLiteral("1.1.1"), QStringLiteral("1.1.2"), QString()},
+                        {QStringLiteral("3.1.1"), QStringLiteral("3.1.2"), QStringLiteral("9.9.9"), QString()});
+    addMovements(m_edges->db());
+
+    // The same movements on lines with court groups and codes (G1 and G2 on expense lines, R1 on
+    // revenue lines, a line without code), receipts dated a day after their entries (February's
+    // last entry is received in March), lines opened by additional credit (no appropriation), and
+    // the ledger and cash book.
+    m_keyed = std::make_unique<TestInstallation>();
+    saveKeyedTemplate(m_keyed->tabdefDir());
+    Database &db = m_keyed->db();
+    addMovements(db);
+    db.execute(QStringLiteral("UPDATE DESDIS SET COD_ORB = BALCO_ORB, GRUPO_ORB = CASE WHEN FICHA IN (14, 17) THEN 'G2' ELSE 'G1' END"));
+    db.execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = BALCO_ORB, GRUPO_ORB = 'R1'"));
+    db.execute(QStringLiteral("UPDATE RECEIT SET DTREC = DTLAN + 1"));
+    addLedger(db);
+}
+
+void TestReferencePlan::keyedEdgeCases_data()
+{
+    edgeCases_data();
+}
+
+void TestReferencePlan::keyedEdgeCases()
+{
+    QFETCH(int, entity);
+    QFETCH(int, bimester);
+    compareBothPlans(*m_keyed, entity, bimester);
 }
 
 void TestReferencePlan::smallDemo_data()

@@ -250,8 +250,8 @@ void TestRevenueExpense::paymentsFirstThroughCommitmentThenOwnLine()
     QCOMPARE(doc.account(kExpenseBudget, QStringLiteral("4.4.4")).periods, (Periods{{QStringLiteral("valor_orcado=0.00")}}));
 }
 
-// The figures of all accounts come from one statement per figure and month, prepared once in a run,
-// whatever the number of accounts.
+// The figures of all accounts come from a fixed few statements, prepared once in a run, whatever
+// the number of accounts: the estimate once per month, the entries once for both months.
 void TestRevenueExpense::statementsPreparedOncePerRun()
 {
     TemplateBuilder t;
@@ -264,7 +264,7 @@ void TestRevenueExpense::statementsPreparedOncePerRun()
     const Run run = generate(*m_inst, m_out->path(), 1, 1);
     QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
     QCOMPARE(db.stats().statementsPrepared - before.statementsPrepared, 2); // estimate and realised
-    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 2 * 2);
+    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 2 + 1);
 }
 
 QTEST_GUILESS_MAIN(TestRevenueExpense)

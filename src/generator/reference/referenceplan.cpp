@@ -1,10 +1,11 @@
-// The reference plan: the figures of "Receitas", "Despesas", "Despesas por Função/Subfunção", "Restos à Pagar", "Educação" and "Saúde"
-// read with one statement per account (or function/subfunction pair) and month, as the statements
-// were first written. The program reads the same figures with statements over all accounts at
-// once; the tests and the benchmark compare the files of both plans byte for byte.
+// The reference plan: the figures of every section that reads the database, with one statement per
+// account (or function/subfunction pair, or item) and month, as the statements were first written.
+// The program reads the same figures with statements over all accounts at once; the tests and the benchmark compare the files of both plans byte for byte.
 #include "generator/reference/referenceplan.h"
 
 #include "shell/database.h"
+
+#include <QHash>
 
 namespace orbqz::reference {
 
@@ -295,21 +296,24 @@ void expenseByFunctionPerPair(AccountContext &account)
 const SectionTable &referenceSections()
 {
     static const SectionTable table = [] {
+        const QHash<QString, SectionHandler> perAccount{
+            {QStringLiteral("Receitas"), revenuePerAccount},
+            {QStringLiteral("Despesas"), expensePerAccount},
+            {QStringLiteral("Despesas por Função/Subfunção"), expenseByFunctionPerPair},
+            {QStringLiteral("Deduções"), deductionsPerAccount},
+            {QStringLiteral("Educação"), educationPerAccount},
+            {QStringLiteral("Saúde"), healthPerAccount},
+            {QStringLiteral("Dívidas Realizadas"), debtRealizedPerAccount},
+            {QStringLiteral("Dívidas Amortizadas"), debtAmortizedPerAccount},
+            {QStringLiteral("Restos à Pagar"), unpaidCommitmentsPerAccount},
+            {QStringLiteral("Disponibilidades"), cashBalancesPerItem},
+            {QStringLiteral("Dívida Ativa"), activeDebtPerAccount},
+            {QStringLiteral("Incentivos Fiscais"), taxIncentivesPerAccount},
+            {QStringLiteral("Operação de Crédito"), creditOperationsPerAccount},
+        };
         SectionTable plan = programSections();
-        for (SectionEntry &entry : plan) {
-            if (entry.cadastro == QStringLiteral("Receitas"))
-                entry.handler = revenuePerAccount;
-            if (entry.cadastro == QStringLiteral("Despesas"))
-                entry.handler = expensePerAccount;
-            if (entry.cadastro == QStringLiteral("Despesas por Função/Subfunção"))
-                entry.handler = expenseByFunctionPerPair;
-            if (entry.cadastro == QStringLiteral("Restos à Pagar"))
-                entry.handler = unpaidCommitmentsPerAccount;
-            if (entry.cadastro == QStringLiteral("Educação"))
-                entry.handler = educationPerAccount;
-            if (entry.cadastro == QStringLiteral("Saúde"))
-                entry.handler = healthPerAccount;
-        }
+        for (SectionEntry &entry : plan)
+            entry.handler = perAccount.value(entry.cadastro, entry.handler);
         return plan;
     }();
     return table;

@@ -13,5 +13,13 @@ const SectionTable &referenceSections();
 void unpaidCommitmentsPerAccount(AccountContext &account);
 void educationPerAccount(AccountContext &account);
 void healthPerAccount(AccountContext &account);
+// "Deduções", "Incentivos Fiscais", "Dívidas Realizadas", "Dívidas Amortizadas", "Dívida Ativa" and
+// "Operação de Crédito", one account and month at a time.
+void deductionsPerAccount(AccountContext &account);
+void taxIncentivesPerAccount(AccountContext &account);
+void debtRealizedPerAccount(AccountContext &account);
+void debtAmortizedPerAccount(AccountContext &account);
+void activeDebtPerAccount(AccountContext &account);
+void creditOperationsPerAccount(AccountContext &account);
 
 } // namespace orbqz::reference
