@@ -59,8 +59,9 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 include(CPack)
 
 # Builds the package into a scratch directory, unpacks it into a scratch root and runs it from there.
+# Not for a sanitizer build: its programs are not what is shipped.
 find_program(DPKG_DEB dpkg-deb)
-if(DPKG_DEB)
+if(DPKG_DEB AND NOT ORBQZ_SANITIZE)
   add_test(NAME packaging_deb
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-package ${CMAKE_BINARY_DIR})
   set_tests_properties(packaging_deb PROPERTIES TIMEOUT 600)

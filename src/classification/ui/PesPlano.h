@@ -14,6 +14,7 @@ class TFrmPesPlano : public LookupDialog {
     Q_OBJECT
 public:
     TFrmPesPlano(Database &db, Messages &messages, QWidget *parent = nullptr);
+    ~TFrmPesPlano() override { releaseRows(); }
 
     CourtChartLookup &CdsPlano() { return m_lookup; }
     // The caller's filter, in force over every search made in the dialog.

@@ -14,6 +14,7 @@ class TFrmPesCatec : public LookupDialog {
     Q_OBJECT
 public:
     TFrmPesCatec(Database &db, Messages &messages, QWidget *parent = nullptr);
+    ~TFrmPesCatec() override { releaseRows(); }
 
     CategoryLookup &CdsCatec() { return m_lookup; }
     // Every category again; a database error is shown and leaves the list empty.

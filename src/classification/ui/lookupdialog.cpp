@@ -70,6 +70,14 @@ void LookupDialog::attachRows(Dataset &rows, QList<GridColumn> columns)
     setTabOrder(m_search, m_grid);
 }
 
+void LookupDialog::releaseRows()
+{
+    delete m_grid;
+    m_grid = nullptr;
+    delete m_model;
+    m_model = nullptr;
+}
+
 void LookupDialog::localizar()
 {
     int radio = 0;

@@ -41,6 +41,10 @@ protected:
     LookupDialog(Messages &messages, const QString &caption, const QStringList &radios, QWidget *parent);
     // The grid over the dialog's rows (its own dataset, built by the subclass), with its navigation.
     void attachRows(Dataset &rows, QList<GridColumn> columns);
+    // Takes the grid and its model down while the rows they show still exist: a subclass that owns
+    // its rows calls it from its destructor, since QDialog's own destructor still asks the grid for
+    // its rows when it hides it.
+    void releaseRows();
     // Reads the rows for the radio button (0-based) and the text; throws Error.
     virtual void search(int radio, const QString &text) = 0;
     // Empties the list (after a failed search).

@@ -255,7 +255,7 @@ void TFrmDados::showTable(std::unique_ptr<Dataset> flat)
     grid->setObjectName(QStringLiteral("grid"));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (m_grid) {
-        m_layout->replaceWidget(m_grid, grid);
+        delete m_layout->replaceWidget(m_grid, grid); // the layout hands the old item back to us
         delete m_grid;
         delete m_model;
     } else {
