@@ -66,6 +66,30 @@ private:
     QVariantList m_values;
 };
 
+// The movements that several sections add up, each by its own keys: commitments, liquidations and
+// revenue entries of the run's two months.
+enum class Movement { Commitments, Liquidations, RevenueEntries };
+// How a statement puts a movement in a month: by its calendar month (EXTRACT(MONTH ...)), or from
+// the month's first day to its last day compared as timestamps, so that a movement of the last day
+// after midnight is outside.
+enum class MonthRule { Calendar, FirstToLastDay };
+// The budget line's columns a section groups by: BALCO_ORB; GRUPO_ORB and COD_ORB; FUNCAO and
+// SUBFUNCAO. A line with a NULL among them belongs to no key.
+enum class LineKey { CourtCode, GroupAndCode, FunctionPair };
+struct MovementView {
+    Movement movement;
+    LineKey key;
+    MonthRule rule;
+    bool appropriatedLinesOnly = false; // only the lines whose DOTAC <> 0
+};
+// The positive and the negative movements of a key, exact, in cents.
+struct SignedSums {
+    qint64 positive = 0;
+    qint64 negative = 0;
+};
+// Cents as the amount the database would have given for the same sum.
+double amount(qint64 cents);
+
 // The figures of every key of grouped statements, each statement read once per run. A grouped
 // statement returns the key columns first, then the figures; a key is matched as the database
 // compares texts with "=": trailing blanks do not count, and a NULL (a null text bound, or a NULL
@@ -77,12 +101,34 @@ public:
     const std::vector<double> &of(Database &db, const Statement &statement, int keyColumns, int figureColumns,
                                   const QStringList &key);
 
+    // The movements of `key` over the budget lines of the run's entity in `month` (1..12), or over the
+    // whole run from the first month's first day to the second month's last day (`month` 0). Each
+    // movement is read once per run, summed by the server per budget line and month.
+    SignedSums movement(Database &db, const RunValues &run, const MovementView &view, int month, const QStringList &key);
+
 private:
+    struct MovementRow {
+        int line = 0;
+        int month = 0;
+        bool lateOnLastDay = false; // on the month's last day, after midnight
+        SignedSums sums;
+    };
+    struct BudgetLine {
+        QString keys[3]; // by LineKey
+        bool hasKey[3] = {false, false, false}; // false when one of the key's columns is NULL
+        bool appropriated = false;
+    };
+    const std::vector<MovementRow> &movementRows(Database &db, const RunValues &run, Movement movement);
+    const QMultiHash<int, BudgetLine> &budgetLines(Database &db, const RunValues &run, bool revenue);
+
     struct Result {
         QHash<QString, std::vector<double>> rows;
         std::vector<double> zeros;
     };
     std::unordered_map<QString, Result> m_results; // by statement text and values
+    std::unordered_map<int, std::vector<MovementRow>> m_movementRows;          // by Movement
+    std::unordered_map<int, QMultiHash<int, BudgetLine>> m_budgetLines;        // expense 0, revenue 1
+    std::unordered_map<QString, QHash<QString, SignedSums>> m_movementSums;    // by view and month
 };
 
 } // namespace sections
@@ -164,11 +210,14 @@ void requireAmount(double value, const QString &path, int row, const QString &fi
 // the entity and the field when the text is no number (an empty text included).
 double pppNumber(const QString &text, int entity, const QString &field);
 
-// The sums of the account's court group and code (GRUPO_ORB, COD_ORB) in `month`, read for all
-// groups and codes and both months at once: {positive, negative} liquidations, and {positive,
-// negative} revenue entries. Several sections share them.
-const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month);
-const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month);
+// The liquidations and the revenue entries of the account's court group and code (GRUPO_ORB,
+// COD_ORB) in the calendar month. Several sections share them.
+SignedSums liquidationsOfMonth(AccountContext &account, const QString &month);
+SignedSums revenueEntriesOfMonth(AccountContext &account, const QString &month);
+// The movements of the key in `month` ("01".."12"; empty: the run's whole period).
+SignedSums movementOf(AccountContext &account, const MovementView &view, const QString &month, const QStringList &key);
+// The account's key: its code (CourtCode) or its group and code (GroupAndCode).
+QStringList accountKey(const AccountContext &account, LineKey key);
 
 // The handlers, one per cadastro of the court's template.
 void revenue(AccountContext &account);

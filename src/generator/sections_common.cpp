@@ -131,6 +131,169 @@ const std::vector<double> &GroupedFigures::of(Database &db, const Statement &sta
     return row == found->second.rows.constEnd() ? found->second.zeros : row.value();
 }
 
+// ---------------------------------------------------------------- movements
+
+double amount(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+namespace {
+
+// One movement summed by the server per budget line, calendar month and whether the row falls on
+// the month's last day after midnight, exact in cents (a sum too large for that is an error, never
+// a rounded figure). Between the first day of the run and the day after it: the year is the
+// database's (MEXER), as every section's own conditions have it.
+QString movementText(const QString &line, const QString &date, const QString &value, const QString &from)
+{
+    return QStringLiteral(
+               "SELECT %1, EXTRACT(MONTH FROM %2), "
+               "CASE WHEN %2 > CAST(%2 AS DATE) AND EXTRACT(DAY FROM CAST(%2 AS DATE) + 1) = 1 THEN 1 ELSE 0 END, "
+               "CAST(SUM(CASE WHEN %3 > 0 THEN %3 END) * 100 AS BIGINT), "
+               "CAST(SUM(CASE WHEN %3 < 0 THEN %3 END) * 100 AS BIGINT) "
+               "FROM %4 WHERE %2 >= ? AND %2 < ? GROUP BY 1, 2, 3")
+        .arg(line, date, value, from);
+}
+
+const QString &movementStatement(Movement movement)
+{
+    // Commitments on their own line; liquidations on the line of their commitment.
+    static const QString commitments =
+        movementText(QStringLiteral("A.FICHA"), QStringLiteral("A.DATAE"), QStringLiteral("A.VADEM"), QStringLiteral("DESPES A"));
+    static const QString liquidations =
+        movementText(QStringLiteral("Y.FICHA"), QStringLiteral("A.DATAE"), QStringLiteral("A.VADEM"),
+                     QStringLiteral("VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP"));
+    static const QString revenue =
+        movementText(QStringLiteral("A.FICHA"), QStringLiteral("A.DTLAN"), QStringLiteral("A.VAREC"), QStringLiteral("RECEIT A"));
+    switch (movement) {
+    case Movement::Commitments:
+        return commitments;
+    case Movement::Liquidations:
+        return liquidations;
+    case Movement::RevenueEntries:
+        break;
+    }
+    return revenue;
+}
+
+const QString kExpenseLines = QStringLiteral(
+    "SELECT FICHA, BALCO_ORB, GRUPO_ORB, COD_ORB, FUNCAO, SUBFUNCAO, CASE WHEN DOTAC <> 0 THEN 1 ELSE 0 END FROM DESDIS");
+const QString kRevenueLines = QStringLiteral(
+    "SELECT FICHA, BALCO_ORB, GRUPO_ORB, COD_ORB, CAST(NULL AS VARCHAR(1)), CAST(NULL AS VARCHAR(1)), 0 FROM RECDIS");
+const QString kLinesOfEntity = QStringLiteral(" WHERE EMPRESA = ?");
+
+} // namespace
+
+const QMultiHash<int, GroupedFigures::BudgetLine> &GroupedFigures::budgetLines(Database &db, const RunValues &run, bool revenue)
+{
+    auto found = m_budgetLines.find(int(revenue));
+    if (found != m_budgetLines.end())
+        return found->second;
+    QMultiHash<int, BudgetLine> lines;
+    Statement s(revenue ? kRevenueLines : kExpenseLines);
+    s.entity(run, kLinesOfEntity);
+    forEachRow(db, s, [&](const QSqlQuery &query) {
+        if (query.value(0).isNull())
+            return;
+        // The key columns of each LineKey: a NULL among them makes the whole key null.
+        QString parts[5];
+        bool isNull[5];
+        for (int i = 0; i < 5; ++i) {
+            isNull[i] = query.value(1 + i).isNull();
+            if (!isNull[i])
+                parts[i] = readValue(query, 1 + i).toString();
+        }
+        BudgetLine line;
+        line.keys[int(LineKey::CourtCode)] = joinedKey({parts[0]});
+        line.hasKey[int(LineKey::CourtCode)] = !isNull[0];
+        line.keys[int(LineKey::GroupAndCode)] = joinedKey({parts[1], parts[2]});
+        line.hasKey[int(LineKey::GroupAndCode)] = !isNull[1] && !isNull[2];
+        line.keys[int(LineKey::FunctionPair)] = joinedKey({parts[3], parts[4]});
+        line.hasKey[int(LineKey::FunctionPair)] = !isNull[3] && !isNull[4];
+        line.appropriated = query.value(6).toInt() == 1;
+        lines.insert(query.value(0).toInt(), line);
+    });
+    return m_budgetLines.emplace(int(revenue), std::move(lines)).first->second;
+}
+
+const std::vector<GroupedFigures::MovementRow> &GroupedFigures::movementRows(Database &db, const RunValues &run,
+                                                                             Movement movement)
+{
+    auto found = m_movementRows.find(int(movement));
+    if (found != m_movementRows.end())
+        return found->second;
+    std::vector<MovementRow> rows;
+    const Statement s(movementStatement(movement),
+                      {run.monthStart(run.firstMonth), run.monthEnd(run.secondMonth).addDays(1)});
+    forEachRow(db, s, [&](const QSqlQuery &query) {
+        if (query.value(0).isNull())
+            return; // no budget line: the join drops it
+        MovementRow row;
+        row.line = query.value(0).toInt();
+        row.month = query.value(1).toInt();
+        row.lateOnLastDay = query.value(2).toInt() == 1;
+        row.sums.positive = query.value(3).toLongLong();
+        row.sums.negative = query.value(4).toLongLong();
+        rows.push_back(row);
+    });
+    return m_movementRows.emplace(int(movement), std::move(rows)).first->second;
+}
+
+SignedSums GroupedFigures::movement(Database &db, const RunValues &run, const MovementView &view, int month,
+                                    const QStringList &key)
+{
+    const QString id = QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(int(view.movement))
+                           .arg(int(view.key))
+                           .arg(int(view.rule))
+                           .arg(int(view.appropriatedLinesOnly))
+                           .arg(month);
+    auto found = m_movementSums.find(id);
+    if (found == m_movementSums.end()) {
+        const int first = monthNumber(run.firstMonth);
+        const int second = monthNumber(run.secondMonth);
+        const bool toLastDay = view.rule == MonthRule::FirstToLastDay;
+        // A month's last day after midnight is outside the month that ends the period (all of the
+        // first month is inside a whole-run period: its last day ends before the second month).
+        const auto inside = [&](const MovementRow &row) {
+            if (month != 0)
+                return row.month == month && !(toLastDay && row.lateOnLastDay);
+            return row.month == first || (row.month == second && !(toLastDay && row.lateOnLastDay));
+        };
+        const QMultiHash<int, BudgetLine> &lines = budgetLines(db, run, view.movement == Movement::RevenueEntries);
+        QHash<QString, SignedSums> sums;
+        for (const MovementRow &row : movementRows(db, run, view.movement)) {
+            if (!inside(row))
+                continue;
+            for (auto line = lines.constFind(row.line); line != lines.cend() && line.key() == row.line; ++line) {
+                if (view.appropriatedLinesOnly && !line->appropriated)
+                    continue;
+                if (!line->hasKey[int(view.key)])
+                    continue;
+                SignedSums &total = sums[line->keys[int(view.key)]];
+                total.positive += row.sums.positive;
+                total.negative += row.sums.negative;
+            }
+        }
+        found = m_movementSums.emplace(id, std::move(sums)).first;
+    }
+    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+        return {};
+    return found->second.value(joinedKey(key));
+}
+
+SignedSums movementOf(AccountContext &account, const MovementView &view, const QString &month, const QStringList &key)
+{
+    return account.grouped.movement(account.db, account.run, view, month.isEmpty() ? 0 : monthNumber(month), key);
+}
+
+QStringList accountKey(const AccountContext &account, LineKey key)
+{
+    if (key == LineKey::CourtCode)
+        return {account.row.contaValue};
+    return {account.row.groupValue(), account.row.contaValue};
+}
+
 double figure(Database &db, const Statement &statement)
 {
     return figures(db, statement, 1).front();

@@ -57,21 +57,11 @@ void debtRealized(AccountContext &account)
 
 namespace {
 
-// Every court group and code at once, over the two months of the run. Lines with an initial
-// appropriation only; lines opened by additional credit come apart. Positive entries, then the
-// annulments turned positive.
-const QString kCommitments = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END),0), "
-    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) * -1 FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
-    "AND B.DOTAC <> 0");
-const QString kCommitmentsEntity = QStringLiteral(" AND b.EMPRESA = ?");
-const QString kCommitmentsGroup = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
-const QString kLiquidations = QStringLiteral(
-    "SELECT C.GRUPO_ORB, C.COD_ORB, COALESCE(SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END),0), "
-    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) * -1 FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS C ON C.FICHA = B.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND C.DOTAC <> 0");
+// Commitments and liquidations of the two calendar months of the run, by court group and code, on
+// lines with an initial appropriation only (lines opened by additional credit come apart): the
+// positive entries, then the annulments turned positive.
+const MovementView kCommitments{Movement::Commitments, LineKey::GroupAndCode, MonthRule::Calendar, true};
+const MovementView kLiquidations{Movement::Liquidations, LineKey::GroupAndCode, MonthRule::Calendar, true};
 const QString kLineEntity = QStringLiteral(" AND C.EMPRESA = ?");
 const QString kLineGroup = QStringLiteral(" GROUP BY C.GRUPO_ORB, C.COD_ORB");
 // Budgeted additional credits of the entity: one figure for every account.
@@ -95,10 +85,9 @@ const std::vector<double> &ofGroupAndCode(AccountContext &account, Statement sta
     return account.grouped.of(account.db, statement, 2, figureColumns, {account.row.groupValue(), account.row.contaValue});
 }
 
-Statement ofBimester(const QString &text, const RunValues &run)
+SignedSums ofBimester(AccountContext &account, const MovementView &view)
 {
-    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
-    return s.withinBimester(run, QStringLiteral("A.DATAE"));
+    return movementOf(account, view, QString(), accountKey(account, LineKey::GroupAndCode));
 }
 
 } // namespace
@@ -110,10 +99,8 @@ void debtAmortized(AccountContext &account)
 
     if (opcao == QStringLiteral("Dívidas Amortizadas Realizada")) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_empenhado"),
-                    ofGroupAndCode(account, ofBimester(kCommitments, run), kCommitmentsEntity, kCommitmentsGroup, 2)[0]);
-        p.addFigure(QStringLiteral("valor_liquidado"),
-                    ofGroupAndCode(account, ofBimester(kLiquidations, run), kLineEntity, kLineGroup, 2)[0]);
+        p.addFigure(QStringLiteral("valor_empenhado"), amount(ofBimester(account, kCommitments).positive));
+        p.addFigure(QStringLiteral("valor_liquidado"), amount(ofBimester(account, kLiquidations).positive));
     }
 
     if (opcao == QStringLiteral("Dívidas Amortizadas Crédito Adicional")) {
@@ -129,10 +116,8 @@ void debtAmortized(AccountContext &account)
     if (opcao == QStringLiteral("Dívida Amortizada - Anulada")) {
         // Annulments are stored negative and reported positive.
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_cancelado"),
-                    ofGroupAndCode(account, ofBimester(kCommitments, run), kCommitmentsEntity, kCommitmentsGroup, 2)[1]);
-        p.addFigure(QStringLiteral("valor_anulado"),
-                    ofGroupAndCode(account, ofBimester(kLiquidations, run), kLineEntity, kLineGroup, 2)[1]);
+        p.addFigure(QStringLiteral("valor_cancelado"), amount(-ofBimester(account, kCommitments).negative));
+        p.addFigure(QStringLiteral("valor_anulado"), amount(-ofBimester(account, kLiquidations).negative));
     }
 
     if (account.row.opcaoId == QStringLiteral("orcado")) {
@@ -152,10 +137,10 @@ void activeDebt(AccountContext &account)
 
     if (opcao == QStringLiteral("Dívida Ativa - Recebimento")) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            const std::vector<double> &entries = revenueEntriesOfMonth(account, month);
+            const SignedSums entries = revenueEntriesOfMonth(account, month);
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
-            p.addFigure(QStringLiteral("valor_recebimento"), entries[0]);
-            p.addFigure(QStringLiteral("valor_cancelado"), entries[1]); // negative, as stored
+            p.addFigure(QStringLiteral("valor_recebimento"), amount(entries.positive));
+            p.addFigure(QStringLiteral("valor_cancelado"), amount(entries.negative)); // negative, as stored
         }
     }
 

@@ -167,12 +167,6 @@ const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB
 const QString kUpdatedAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.DOTAC) + SUM(A.ALTDO) FROM DESPESA_NIVEL(?,?) A "
     "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
-// The two months at once, by month: positive liquidations, then the negative ones (annulments).
-const QString kLiquidationsByMonth = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, EXTRACT(MONTH FROM A.DATAE), SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END), "
-    "SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END) FROM VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = Y.FICHA WHERE EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI)");
 const QString kInitialAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(DESORC.DOTAC) FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
@@ -180,12 +174,6 @@ const QString kAppropriationEntity = QStringLiteral(" AND DESORC.EMPRESA = ?");
 const QString kUpdatedEstimate = QStringLiteral(
     "select b.grupo_orb, b.cod_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
     "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB IS NOT NULL");
-// The two months at once, by month: positive entries, then the negative ones (cancellations).
-const QString kRevenueByMonth = QStringLiteral(
-    "select b.grupo_orb, b.cod_orb, extract(month from a.dtlan), sum(case when a.varec > 0 then a.varec end), "
-    "sum(case when a.varec < 0 then a.varec end) from receit a inner join recdis b on b.ficha = a.ficha "
-    "where extract(month from a.dtlan) in (?,?) and extract(year from a.dtlan) = (select mexer from cadcli)");
-const QString kByGroupCodeAndMonth = QStringLiteral(" GROUP BY 1, 2, 3");
 const QString kRevenueBudgetTable = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.TOTOR),0) FROM RECORC A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
@@ -208,29 +196,19 @@ double ofCodeInPeriod(AccountContext &account, const QString &text, const QDate 
     return ofCode(account, text, {start, end}, kLineEntity);
 }
 
-// The account's figures of `month` from a statement over all groups, codes and both months.
-const std::vector<double> &ofCodeInMonth(AccountContext &account, const QString &text, const QString &dateColumn,
-                                         const QString &month)
-{
-    const RunValues &run = account.run;
-    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
-    s.withinBimester(run, dateColumn);
-    s.entity(run, kLineEntity);
-    s.add(kByGroupCodeAndMonth);
-    return account.grouped.of(account.db, s, 3, 2,
-                              {account.row.groupValue(), account.row.contaValue, QString::number(monthNumber(month))});
-}
-
 } // namespace
 
-const std::vector<double> &liquidationsOfMonth(AccountContext &account, const QString &month)
+// Liquidations on the line of their commitment; revenue entries dated DTLAN.
+SignedSums liquidationsOfMonth(AccountContext &account, const QString &month)
 {
-    return ofCodeInMonth(account, kLiquidationsByMonth, QStringLiteral("A.DATAE"), month);
+    const MovementView view{Movement::Liquidations, LineKey::GroupAndCode, MonthRule::Calendar};
+    return movementOf(account, view, month, accountKey(account, LineKey::GroupAndCode));
 }
 
-const std::vector<double> &revenueEntriesOfMonth(AccountContext &account, const QString &month)
+SignedSums revenueEntriesOfMonth(AccountContext &account, const QString &month)
 {
-    return ofCodeInMonth(account, kRevenueByMonth, QStringLiteral("A.DTLAN"), month);
+    const MovementView view{Movement::RevenueEntries, LineKey::GroupAndCode, MonthRule::Calendar};
+    return movementOf(account, view, month, accountKey(account, LineKey::GroupAndCode));
 }
 
 namespace {
@@ -247,12 +225,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofCodeInPeriod(account, kUpdatedAppropriation, run.monthStart(month), run.monthEnd(month)));
-            p.addFigure(QStringLiteral("valor_liquidado"), liquidationsOfMonth(account, month)[0]);
+            p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidationsOfMonth(account, month).positive));
         }
     }
     if (opcao == section.annulled && tipo == section.expenseTipo) {
         for (const QString &month : months)
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), liquidationsOfMonth(account, month)[1]);
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), amount(liquidationsOfMonth(account, month).negative));
     }
     if (opcao == section.budgetedExpense && tipo == section.expenseTipo) {
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"),
@@ -263,12 +241,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofCodeInPeriod(account, kUpdatedEstimate, run.monthStart(month), run.monthEnd(month)));
-            p.addFigure(QStringLiteral("valor_realizado"), revenueEntriesOfMonth(account, month)[0]);
+            p.addFigure(QStringLiteral("valor_realizado"), amount(revenueEntriesOfMonth(account, month).positive));
         }
     }
     if (opcao == section.cancelledRevenue && tipo == section.revenueTipo) {
         for (const QString &month : months)
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), revenueEntriesOfMonth(account, month)[1]);
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), amount(revenueEntriesOfMonth(account, month).negative));
     }
     if (opcao == section.budgetedRevenue && tipo == section.revenueTipo) {
         const double budget = section.revenueBudgetFromProcedure

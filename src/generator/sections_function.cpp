@@ -29,22 +29,10 @@ const QString kPairLines = QStringLiteral(
     "WHERE B.FUNCAO IS NOT NULL AND B.SUBFUNCAO IS NOT NULL");
 const QString kOuterEntity = QStringLiteral(" and B.empresa = ?");
 const QString kPairLinesGroup = QStringLiteral(" GROUP BY B.FUNCAO, B.SUBFUNCAO");
-// Commitments and liquidations of the two months by pair and month: the positive entries, and the
+// Commitments and liquidations of the calendar month by pair: the positive entries, and the
 // negative ones (annulments) turned positive.
-const QString kPairCommitments = QStringLiteral(
-    "SELECT D.FUNCAO, D.SUBFUNCAO, EXTRACT(MONTH FROM DESPES.DATAE), "
-    "COALESCE(SUM(CASE WHEN DESPES.VADEM > 0 THEN DESPES.VADEM END),0), "
-    "COALESCE(SUM(CASE WHEN DESPES.VADEM < 0 THEN DESPES.VADEM END),0) * -1 "
-    "FROM DESPES INNER JOIN DESDIS D ON D.FICHA = DESPES.FICHA "
-    "WHERE EXTRACT(MONTH FROM DESPES.DATAE) IN (?,?) AND EXTRACT(YEAR FROM DESPES.DATAE) = (SELECT MEXER FROM CADCLI)");
-const QString kPairLiquidations = QStringLiteral(
-    "SELECT D.FUNCAO, D.SUBFUNCAO, EXTRACT(MONTH FROM VIEWLIQ.DATAE), "
-    "COALESCE(SUM(CASE WHEN VIEWLIQ.VADEM > 0 THEN VIEWLIQ.VADEM END),0), "
-    "COALESCE(SUM(CASE WHEN VIEWLIQ.VADEM < 0 THEN VIEWLIQ.VADEM END),0) * -1 "
-    "FROM VIEWLIQ INNER JOIN DESPES Y ON Y.PKEMP = VIEWLIQ.PKEMP INNER JOIN DESDIS D ON D.FICHA = Y.FICHA "
-    "WHERE EXTRACT(MONTH FROM VIEWLIQ.DATAE) IN (?,?) AND EXTRACT(YEAR FROM VIEWLIQ.DATAE) = (SELECT MEXER FROM CADCLI)");
-const QString kInnerEntity = QStringLiteral(" and D.empresa = ?");
-const QString kByPairAndMonth = QStringLiteral(" GROUP BY 1, 2, 3");
+const MovementView kPairCommitments{Movement::Commitments, LineKey::FunctionPair, MonthRule::Calendar};
+const MovementView kPairLiquidations{Movement::Liquidations, LineKey::FunctionPair, MonthRule::Calendar};
 
 // The year's initial appropriation by pair; no period.
 const QString kBudgeted = QStringLiteral(
@@ -59,16 +47,11 @@ QString codeText(const QVariant &value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-const std::vector<double> &ofMonths(AccountContext &account, const QString &text, const QString &dateColumn,
-                                    const QString &funcao,
-                                    const QString &subfuncao, const QString &month)
+double ofMonth(AccountContext &account, const MovementView &view, PairView pairView, const QString &funcao,
+               const QString &subfuncao, const QString &month)
 {
-    const RunValues &run = account.run;
-    Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
-    s.withinBimester(run, dateColumn);
-    s.entity(run, kInnerEntity);
-    s.add(kByPairAndMonth);
-    return account.grouped.of(account.db, s, 3, 2, {funcao, subfuncao, QString::number(monthNumber(month))});
+    const SignedSums sums = movementOf(account, view, month, {funcao, subfuncao});
+    return amount(pairView == PairView::Realised ? sums.positive : -sums.negative);
 }
 
 void groupedPairFigures(AccountContext &account, PairView view, const QString &funcao, const QString &subfuncao)
@@ -88,9 +71,8 @@ void groupedPairFigures(AccountContext &account, PairView view, const QString &f
         lines.add(kPairLinesGroup);
         const std::vector<double> &line = account.grouped.of(account.db, lines, 2, 2, {funcao, subfuncao});
         const bool reported = line[1] > 0;
-        const std::size_t sign = view == PairView::Realised ? 0 : 1;
-        const double committed = reported ? ofMonths(account, kPairCommitments, QStringLiteral("DESPES.DATAE"), funcao, subfuncao, month)[sign] : 0.0;
-        const double liquidated = reported ? ofMonths(account, kPairLiquidations, QStringLiteral("VIEWLIQ.DATAE"), funcao, subfuncao, month)[sign] : 0.0;
+        const double committed = reported ? ofMonth(account, kPairCommitments, view, funcao, subfuncao, month) : 0.0;
+        const double liquidated = reported ? ofMonth(account, kPairLiquidations, view, funcao, subfuncao, month) : 0.0;
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         if (view == PairView::Realised) {
             p.addFigure(QStringLiteral("valor_atualizado"), line[0]);

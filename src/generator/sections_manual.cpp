@@ -187,14 +187,14 @@ void taxIncentives(AccountContext &account)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
                         ofGroupAndCode(account, Statement(kUpdatedAppropriation, {run.monthStart(month), run.monthEnd(month)})));
-            p.addFigure(QStringLiteral("valor_liquidado"), liquidationsOfMonth(account, month)[0]);
+            p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidationsOfMonth(account, month).positive));
         }
     }
 
     if (opcao == QStringLiteral("Incetivo Fiscal - Anulado ")) {
-        // Reversed liquidations are negative; the figure is positive (0 - x: no zero turns -0).
+        // Reversed liquidations are negative; the figure is positive.
         for (const QString &month : {run.firstMonth, run.secondMonth})
-            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), 0.0 - liquidationsOfMonth(account, month)[1]);
+            account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), amount(-liquidationsOfMonth(account, month).negative));
     }
 
     if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais "))

@@ -22,18 +22,9 @@ const QString kGroupByCode = QStringLiteral(" GROUP BY B.BALCO_ORB");
 const QString kUpdatedEstimate = QStringLiteral(
     "select b.balco_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
     "inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
-// The entries of both months at once, by month: the positive ones, the cancellations (turned
-// positive) and both signs. A row of either month's inclusive period belongs to that month.
-const QString kRevenueOfMonths = QStringLiteral(
-    "SELECT B.BALCO_ORB, EXTRACT(MONTH FROM A.DTLAN), COALESCE(SUM(CASE WHEN A.VAREC > 0 THEN A.VAREC END),0), "
-    "COALESCE(SUM(CASE WHEN A.VAREC < 0 THEN A.VAREC END),0) * -1, COALESCE(SUM(A.VAREC),0) "
-    "FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-    "WHERE ((A.DTLAN >= ? AND A.DTLAN <= ?) OR (A.DTLAN >= ? AND A.DTLAN <= ?))");
-enum RevenueColumn { Positive, Cancelled, BothSigns };
-// Entries of both signs over one period.
-const QString kRevenueAll = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
-    "WHERE A.DTLAN >= ? AND A.DTLAN <= ?");
+// Revenue entries (RECEIT, dated DTLAN) of each month from its first to its last day: the positive
+// ones, the cancellations (negative, turned positive) and both signs.
+const MovementView kRevenueEntries{Movement::RevenueEntries, LineKey::CourtCode, MonthRule::FirstToLastDay};
 // The whole year's budget: no period.
 const QString kRevenueBudget = QStringLiteral(
     "select b.balco_orb, coalesce(sum(a.totor),0) from recorc A inner join recdis b on b.ficha = a.ficha "
@@ -41,17 +32,10 @@ const QString kRevenueBudget = QStringLiteral(
 
 // ---------------------------------------------------------------- expense
 
-// Commitments of both months, by month: the positive ones, and the annulments as they come.
-const QString kCommitmentsOfMonths = QStringLiteral(
-    "SELECT B.BALCO_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM(CASE WHEN A.VADEM > 0 THEN A.VADEM END),0), "
-    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE ((A.DATAE >= ? AND A.DATAE <= ?) OR (A.DATAE >= ? AND A.DATAE <= ?))");
-// Liquidations of both months dated by the liquidation, by month: both signs, and the annulments.
-const QString kLiquidationsOfMonths = QStringLiteral(
-    "SELECT B.BALCO_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM(A.VADEM),0), "
-    "COALESCE(SUM(CASE WHEN A.VADEM < 0 THEN A.VADEM END),0) FROM VIEWLIQ A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = D.FICHA WHERE ((A.DATAE >= ? AND A.DATAE <= ?) OR (A.DATAE >= ? AND A.DATAE <= ?))");
-const QString kGroupByCodeAndMonth = QStringLiteral(" GROUP BY B.BALCO_ORB, 2");
+// Commitments (the positive ones, and the annulments as they come) and liquidations dated by the
+// liquidation (both signs, and the annulments), each month from its first to its last day.
+const MovementView kCommitments{Movement::Commitments, LineKey::CourtCode, MonthRule::FirstToLastDay};
+const MovementView kLiquidations{Movement::Liquidations, LineKey::CourtCode, MonthRule::FirstToLastDay};
 // Payments of the first month reach the budget line through their commitment...
 const QString kPaidThroughCommitment = QStringLiteral(
     "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAPAG),0) FROM VIEWVAPAG A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
@@ -90,16 +74,10 @@ double ofCodeInMonth(AccountContext &account, const QString &text, const QString
     return ofCodeInPeriod(account, text, account.run.monthStart(month), account.run.monthEnd(month));
 }
 
-// The account's figures of `month` from a statement over all codes and both months of the run.
-const std::vector<double> &ofCodeAndMonth(AccountContext &account, const QString &text, int figureColumns,
-                                          const QString &month)
+// The movements of the account's code in `month` (empty: the run's whole period).
+SignedSums movementsOfCode(AccountContext &account, const MovementView &view, const QString &month)
 {
-    const RunValues &run = account.run;
-    Statement s(text, {run.monthStart(run.firstMonth), run.monthEnd(run.firstMonth), run.monthStart(run.secondMonth),
-                       run.monthEnd(run.secondMonth)});
-    s.entity(run, kEntityOnLine);
-    s.add(kGroupByCodeAndMonth);
-    return account.grouped.of(account.db, s, 2, figureColumns, {account.row.contaValue, QString::number(monthNumber(month))});
+    return movementOf(account, view, month, accountKey(account, LineKey::CourtCode));
 }
 
 void revenueUpdatedAndRealised(AccountContext &account)
@@ -108,7 +86,7 @@ void revenueUpdatedAndRealised(AccountContext &account)
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_atualizado"), ofCodeInMonth(account, kUpdatedEstimate, month));
-        p.addFigure(QStringLiteral("valor_realizado"), ofCodeAndMonth(account, kRevenueOfMonths, 3, month)[Positive]);
+        p.addFigure(QStringLiteral("valor_realizado"), amount(movementsOfCode(account, kRevenueEntries, month).positive));
     }
 }
 
@@ -116,22 +94,23 @@ void revenueCancelled(AccountContext &account)
 {
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth})
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), ofCodeAndMonth(account, kRevenueOfMonths, 3, month)[Cancelled]);
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"),
+                                             amount(-movementsOfCode(account, kRevenueEntries, month).negative));
 }
 
 void surplusUsed(AccountContext &account)
 {
     const RunValues &run = account.run;
-    for (const QString &month : {run.firstMonth, run.secondMonth})
-        account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), ofCodeAndMonth(account, kRevenueOfMonths, 3, month)[BothSigns]);
+    for (const QString &month : {run.firstMonth, run.secondMonth}) {
+        const SignedSums entries = movementsOfCode(account, kRevenueEntries, month);
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount(entries.positive + entries.negative));
+    }
 }
 
 void surplusVerified(AccountContext &account)
 {
-    const RunValues &run = account.run;
-    account.addPeriodicidade().addFigure(
-        QStringLiteral("valor_realizado"),
-        ofCodeInPeriod(account, kRevenueAll, run.monthStart(run.firstMonth), run.monthEnd(run.secondMonth)));
+    const SignedSums entries = movementsOfCode(account, kRevenueEntries, QString());
+    account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount(entries.positive + entries.negative));
 }
 
 void expenseRealised(AccountContext &account)
@@ -139,8 +118,9 @@ void expenseRealised(AccountContext &account)
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_empenhado"), ofCodeAndMonth(account, kCommitmentsOfMonths, 2, month)[0]);
-        p.addFigure(QStringLiteral("valor_liquidado"), ofCodeAndMonth(account, kLiquidationsOfMonths, 2, month)[0]);
+        const SignedSums liquidations = movementsOfCode(account, kLiquidations, month);
+        p.addFigure(QStringLiteral("valor_empenhado"), amount(movementsOfCode(account, kCommitments, month).positive));
+        p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidations.positive + liquidations.negative));
         const QString &payments = month == run.firstMonth ? kPaidThroughCommitment : kPaidOnOwnLine;
         p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, payments, month));
     }
@@ -160,8 +140,8 @@ void expenseAnnulled(AccountContext &account)
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_cancelado"), ofCodeAndMonth(account, kCommitmentsOfMonths, 2, month)[1]);
-        p.addFigure(QStringLiteral("valor_anulado"), ofCodeAndMonth(account, kLiquidationsOfMonths, 2, month)[1]);
+        p.addFigure(QStringLiteral("valor_cancelado"), amount(movementsOfCode(account, kCommitments, month).negative));
+        p.addFigure(QStringLiteral("valor_anulado"), amount(movementsOfCode(account, kLiquidations, month).negative));
     }
 }
 

@@ -61,11 +61,11 @@ struct Rows {
                                   "VALUES (?, ?, ?, ?, ?, ?)"),
                    {ficha, dotac, funcao, subfuncao, modalidade, empresa});
     }
-    void commitment(int pkemp, int ficha, const QDate &date, double vadem)
+    void commitment(int pkemp, int ficha, const QDate &date, double vadem, const QTime &time = QTime(0, 0))
     {
         db.execute(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, TPEM, DATAE, FICHA, VADEM, CODIF, VINGRUPO, VINCODIGO, "
                                   "GRUPO_ORB, COD_ORB) VALUES (?, ?, ?, ?, ?, ?, 1, '001', '001', '101', '1')"),
-                   {pkemp, pkemp, vadem < 0 ? QStringLiteral("AN") : QStringLiteral("OR"), QDateTime(date, QTime(0, 0)),
+                   {pkemp, pkemp, vadem < 0 ? QStringLiteral("AN") : QStringLiteral("OR"), QDateTime(date, time),
                     ficha, vadem});
     }
     void liquidation(int pkemp, const QDate &date, double valor)

@@ -218,6 +218,16 @@ void addMovements(Database &db)
         rows.payment(pkemp, ficha == 11 ? 14 : ficha, QDate(2024, 2, 10), 10 + ficha);
         rows.payment(pkemp, ficha, QDate(2024, 1, 1), 3 + ficha);
     }
+    // Commitments on a month's last day after midnight (inside the calendar month, outside the month
+    // counted to its last day), one without amount, and a line whose appropriation is NULL.
+    rows.commitment(700, 11, QDate(2024, 1, 31), 7.5, QTime(15, 30));
+    rows.commitment(701, 14, QDate(2024, 2, 29), -3.25, QTime(23, 59, 59));
+    rows.commitment(702, 12, QDate(2024, 2, 29), 9, QTime(0, 0, 1));
+    rows.commitment(703, 12, QDate(2024, 2, 3), 0);
+    db.execute(QStringLiteral("UPDATE DESPES SET VADEM = NULL WHERE PKEMP = 703"));
+    rows.liquidation(700, QDate(2024, 2, 29), 6.5);
+    rows.liquidation(703, QDate(2024, 2, 4), -1.75);
+    db.execute(QStringLiteral("UPDATE DESDIS SET DOTAC = NULL WHERE FICHA = 16"));
     rows.decree(QStringLiteral("D1"), QDate(2024, 2, 20));
     rows.additionalCredit(12, QStringLiteral("D1"), 70);
     rows.additionalCredit(17, QStringLiteral("D1"), 40);

@@ -251,7 +251,8 @@ void TestRevenueExpense::paymentsFirstThroughCommitmentThenOwnLine()
 }
 
 // The figures of all accounts come from a fixed few statements, prepared once in a run, whatever
-// the number of accounts: the estimate once per month, the entries once for both months.
+// the number of accounts: the estimate once per month, the revenue lines and the entries once for
+// both months.
 void TestRevenueExpense::statementsPreparedOncePerRun()
 {
     TemplateBuilder t;
@@ -263,8 +264,8 @@ void TestRevenueExpense::statementsPreparedOncePerRun()
     const DatabaseStats before = db.stats();
     const Run run = generate(*m_inst, m_out->path(), 1, 1);
     QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
-    QCOMPARE(db.stats().statementsPrepared - before.statementsPrepared, 2); // estimate and realised
-    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 2 + 1);
+    QCOMPARE(db.stats().statementsPrepared - before.statementsPrepared, 3); // estimate, lines and entries
+    QCOMPARE(db.stats().statementsExecuted - before.statementsExecuted, 2 + 1 + 1);
 }
 
 QTEST_GUILESS_MAIN(TestRevenueExpense)
