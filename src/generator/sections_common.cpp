@@ -140,18 +140,17 @@ double amount(qint64 cents)
 
 namespace {
 
-// One movement summed by the server per budget line, calendar month and whether the row falls on
-// the month's last day after midnight, exact in cents (a sum too large for that is an error, never
-// a rounded figure). Between the first day of the run and the day after it: the year is the
-// database's (MEXER), as every section's own conditions have it.
+// One movement of the run's two months (the year is the database's, MEXER, as every section's own
+// conditions have it) summed by the server per budget line and part of the run, exact in cents: a
+// sum too large for that is an error, never a rounded figure. The parts: 1 the first month to its
+// last day, 2 that day after midnight, 3 and 4 the same of the second month.
 QString movementText(const QString &line, const QString &date, const QString &value, const QString &from)
 {
     return QStringLiteral(
-               "SELECT %1, EXTRACT(MONTH FROM %2), "
-               "CASE WHEN %2 > CAST(%2 AS DATE) AND EXTRACT(DAY FROM CAST(%2 AS DATE) + 1) = 1 THEN 1 ELSE 0 END, "
+               "SELECT %1, CASE WHEN %2 <= ? THEN 1 WHEN %2 < ? THEN 2 WHEN %2 <= ? THEN 3 ELSE 4 END, "
                "CAST(SUM(CASE WHEN %3 > 0 THEN %3 END) * 100 AS BIGINT), "
                "CAST(SUM(CASE WHEN %3 < 0 THEN %3 END) * 100 AS BIGINT) "
-               "FROM %4 WHERE %2 >= ? AND %2 < ? GROUP BY 1, 2, 3")
+               "FROM %4 WHERE %2 >= ? AND %2 < ? GROUP BY 1, 2")
         .arg(line, date, value, from);
 }
 
@@ -223,17 +222,21 @@ const std::vector<GroupedFigures::MovementRow> &GroupedFigures::movementRows(Dat
     if (found != m_movementRows.end())
         return found->second;
     std::vector<MovementRow> rows;
+    const int first = monthNumber(run.firstMonth);
+    const int second = monthNumber(run.secondMonth);
     const Statement s(movementStatement(movement),
-                      {run.monthStart(run.firstMonth), run.monthEnd(run.secondMonth).addDays(1)});
+                      {run.monthEnd(run.firstMonth), run.monthStart(run.secondMonth), run.monthEnd(run.secondMonth),
+                       run.monthStart(run.firstMonth), run.monthEnd(run.secondMonth).addDays(1)});
     forEachRow(db, s, [&](const QSqlQuery &query) {
         if (query.value(0).isNull())
             return; // no budget line: the join drops it
+        const int part = query.value(1).toInt();
         MovementRow row;
         row.line = query.value(0).toInt();
-        row.month = query.value(1).toInt();
-        row.lateOnLastDay = query.value(2).toInt() == 1;
-        row.sums.positive = query.value(3).toLongLong();
-        row.sums.negative = query.value(4).toLongLong();
+        row.month = part <= 2 ? first : second;
+        row.lateOnLastDay = part % 2 == 0;
+        row.sums.positive = query.value(2).toLongLong();
+        row.sums.negative = query.value(3).toLongLong();
         rows.push_back(row);
     });
     return m_movementRows.emplace(int(movement), std::move(rows)).first->second;

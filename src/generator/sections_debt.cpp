@@ -171,14 +171,14 @@ void creditOperations(AccountContext &account)
     // A NULL group equals no line.
     if (!account.row.groupValue().isNull()) {
         // By the date of receipt, both signs, and the same for every entity: no entity restriction.
-        // Every code of the account's group at once: the server reads only the group's lines. The
-        // date range beside EXTRACT only lets it use an index (see withinBimester).
+        // Every code of the account's group at once: the server reads the group's lines, then their
+        // entries through the foreign key. No date range beside EXTRACT (see withinBimester): it
+        // would draw the server to read the bimester's entries of every line instead.
         Statement s(QStringLiteral(
             "SELECT B.COD_ORB, COALESCE(SUM(A.VAREC),0) FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
             "WHERE EXTRACT(MONTH FROM A.DTREC) IN (?,?) AND EXTRACT(YEAR FROM A.DTREC) = (SELECT MEXER FROM CADCLI) "
             "AND B.GRUPO_ORB = ?"),
             {monthNumber(account.run.firstMonth), monthNumber(account.run.secondMonth), account.row.groupValue()});
-        s.withinBimester(account.run, QStringLiteral("A.DTREC"));
         s.add(QStringLiteral(" GROUP BY B.COD_ORB"));
         amount = account.grouped.of(account.db, s, 1, 1, {account.row.contaValue}).front();
     }

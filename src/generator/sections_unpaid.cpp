@@ -10,7 +10,15 @@ namespace orbqz::sections {
 
 namespace {
 
-// Budget lines of unpaid commitments carry a ledger account beginning with 3211.
+// Budget lines of unpaid commitments carry a ledger account beginning with 3211. They are few: a
+// statement that reads them first, then their commitments and payments through the foreign keys,
+// reads far less than one that reads the bimester's movements first; those statements leave out
+// the date range beside their EXTRACT conditions (see withinBimester), which would draw the server
+// to the date index.
+// The government functions that open the functional-programme code: education and health.
+const QString kEducation = QStringLiteral("12");
+const QString kHealth = QStringLiteral("10");
+
 const QString kSectionEntity = QStringLiteral(" AND C.EMPRESA = ?"); // on DESDIS C
 const QString kFrespaEntity = QStringLiteral(" AND A.EMPRESA = ?");   // on FRESPA A
 
@@ -45,7 +53,6 @@ const QString kSubCommitmentCancellations = QStringLiteral(
     "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
     "AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
 const QString kByCommitmentCodeAndMonth = QStringLiteral(" GROUP BY A.GRUPO_ORB, A.COD_ORB, EXTRACT(MONTH FROM A.DATAE)");
-const QString kByCommitmentCode = QStringLiteral(" GROUP BY A.GRUPO_ORB, A.COD_ORB");
 // Cancellations of both months, by month, of commitments liquidated in an earlier (or the current) year.
 const QString kCommitmentCancellations = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM((A.VADEM * -1)), 0) FROM DESPES A "
@@ -71,19 +78,25 @@ const QString kRegistered = QStringLiteral(
     "COALESCE(SUM(CASE WHEN A.INSC IN ('N','F') AND A.NPROCESSADO > 0 "
     "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) THEN A.NPROCESSADO END),0) "
     "FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP WHERE A.INSC IN ('E','F','S','N')");
-// Joined on PKEMPR, and without COALESCE: no FRESPA row reads 0.
+// By function: the first two characters of the earlier functional code (CFPRO_ANT) or of the
+// current one (CFPRO). Joined on PKEMPR, and without COALESCE: no FRESPA row reads 0.
 const QString kRegisteredForFunction = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.PROCESSADO), SUM(A.NPROCESSADO) FROM FRESPA A "
-    "INNER JOIN DESPES B ON B.PKEMPR = A.PKEMP WHERE EXTRACT(YEAR FROM A.DATAE) < (SELECT MEXER FROM CADCLI) "
-    "AND SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2) = ?");
+    "SELECT B.GRUPO_ORB, B.COD_ORB, SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2), SUM(A.PROCESSADO), SUM(A.NPROCESSADO) "
+    "FROM FRESPA A INNER JOIN DESPES B ON B.PKEMPR = A.PKEMP WHERE EXTRACT(YEAR FROM A.DATAE) < (SELECT MEXER FROM CADCLI) "
+    "AND SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2) IN (?,?)");
 const QString kUncoveredForFunction = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.NPROCESSADO),0) FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP "
-    "WHERE A.INSC IN ('N','F') AND A.NPROCESSADO > 0 AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
-    "AND SUBSTRING(A.CFPRO FROM 1 FOR 2) = ?");
+    "SELECT B.GRUPO_ORB, B.COD_ORB, SUBSTRING(A.CFPRO FROM 1 FOR 2), COALESCE(SUM(A.NPROCESSADO),0) FROM FRESPA A "
+    "INNER JOIN DESPES B ON B.PKEMP = A.PKEMP WHERE A.INSC IN ('N','F') AND A.NPROCESSADO > 0 "
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND SUBSTRING(A.CFPRO FROM 1 FOR 2) IN (?,?)");
+const QString kByCodeAndFunction = QStringLiteral(" GROUP BY 1, 2, 3");
+// Both months and both functions at once, by function and month.
 const QString kCancelledForFunction = QStringLiteral(
-    "SELECT A.GRUPO_ORB, A.COD_ORB, COALESCE(SUM(A.VADEM),0) * -1 FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND A.VADEM < 0 AND EXTRACT(MONTH FROM A.DATAE) = ? "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2) = ?");
+    "SELECT A.GRUPO_ORB, A.COD_ORB, SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2), EXTRACT(MONTH FROM A.DATAE), "
+    "COALESCE(SUM(A.VADEM),0) * -1 FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+    "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND A.VADEM < 0 AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) "
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI)");
+const QString kByCommitmentCodeFunctionAndMonth =
+    QStringLiteral(" GROUP BY A.GRUPO_ORB, A.COD_ORB, SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2), EXTRACT(MONTH FROM A.DATAE)");
 const QString kLineEntity = QStringLiteral(" AND B.EMPRESA = ?"); // on DESDIS B
 const QString kProcessedInEarlierYears = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.PROCESSADO) FROM FRESPA A INNER JOIN DESPES B ON B.PKEMPR = A.PKEMP "
@@ -92,25 +105,24 @@ const QString kProcessedInEarlierYears = QStringLiteral(
 // The account's figures from a statement over all codes: its marks' values, the entity restriction
 // on `entity` and the grouping `tail`.
 const std::vector<double> &ofCodes(AccountContext &account, const QString &text, const QVariantList &values,
-                                   const QString &entity, const QString &tail, int figureColumns,
-                                   const QString &dateColumn = QString())
+                                   const QString &entity, const QString &tail, int figureColumns)
 {
     Statement s(text, values);
-    if (!dateColumn.isEmpty())
-        s.withinBimester(account.run, dateColumn);
     s.entity(account.run, entity);
     s.add(tail);
     return account.grouped.of(account.db, s, 2, figureColumns,
                               {withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue)});
 }
 
-// The account's figures of `month` from a statement over all codes and both months of the run.
+// The account's figures of `month` from a statement over all codes and both months of the run;
+// without `dateColumn`, the statement has no date range (see the top of the file).
 const std::vector<double> &ofCodesInMonth(AccountContext &account, const QString &text, const QString &tail,
                                           int figureColumns, const QString &dateColumn, const QString &month)
 {
     const RunValues &run = account.run;
     Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
-    s.withinBimester(run, dateColumn);
+    if (!dateColumn.isEmpty())
+        s.withinBimester(run, dateColumn);
     s.entity(run, kSectionEntity);
     s.add(tail);
     return account.grouped.of(account.db, s, 3, figureColumns,
@@ -122,14 +134,14 @@ double cancellations(AccountContext &account, const QString &month, const QStrin
 {
     return ofCodesInMonth(account, kSubCommitmentCancellations.arg(yearTest), kByCommitmentCodeAndMonth, 1,
                           kCommitmentDate, month)[0]
-           + ofCodesInMonth(account, kCommitmentCancellations.arg(yearTest), kByCodeAndMonth, 1, kCommitmentDate, month)[0];
+           + ofCodesInMonth(account, kCommitmentCancellations.arg(yearTest), kByCodeAndMonth, 1, QString(), month)[0];
 }
 
 void payments(AccountContext &account)
 {
     for (const QString &month : {account.run.firstMonth, account.run.secondMonth}) {
         const std::vector<double> paid =
-            ofCodesInMonth(account, kPaymentGroups, kPaymentGroupsTail, 2, QStringLiteral("A.DTPAG"), month);
+            ofCodesInMonth(account, kPaymentGroups, kPaymentGroupsTail, 2, QString(), month);
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_processado"), paid[0]);
         p.addFigure(QStringLiteral("valor_processadocancelado"), cancellations(account, month, kEarlierYear));
@@ -147,25 +159,34 @@ void registeredThisYear(AccountContext &account)
     p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), registered[2]);
 }
 
-// `function`: the government function that opens the functional-programme code ("12" education,
-// "10" health).
+// `function`: kEducation or kHealth.
 void registeredForFunction(AccountContext &account, const QString &function)
 {
-    const std::vector<double> amounts = ofCodes(account, kRegisteredForFunction, {function}, kFrespaEntity, kByCode, 2);
+    const QStringList key{withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue), function};
+    const auto ofFunction = [&](const QString &text, int figureColumns) -> const std::vector<double> & {
+        Statement s(text, {kEducation, kHealth});
+        s.entity(account.run, kFrespaEntity);
+        s.add(kByCodeAndFunction);
+        return account.grouped.of(account.db, s, 3, figureColumns, key);
+    };
+    const std::vector<double> amounts = ofFunction(kRegisteredForFunction, 2);
     TXMLPeriodicidadeType &p = account.addPeriodicidade();
     p.addFigure(QStringLiteral("valor_processado"), amounts[0]);
     p.addFigure(QStringLiteral("valor_naoprocessado"), amounts[1]);
-    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"),
-                ofCodes(account, kUncoveredForFunction, {function}, kFrespaEntity, kByCode, 1)[0]);
+    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), ofFunction(kUncoveredForFunction, 1)[0]);
 }
 
 void cancelledForFunction(AccountContext &account, const QString &function)
 {
-    for (const QString &month : {account.run.firstMonth, account.run.secondMonth})
-        account.addPeriodicidade().addFigure(
-            QStringLiteral("valor_cancelado"),
-            ofCodes(account, kCancelledForFunction, {monthNumber(month), function}, kLineEntity, kByCommitmentCode, 1,
-                    kCommitmentDate)[0]);
+    const RunValues &run = account.run;
+    Statement s(kCancelledForFunction, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
+    s.entity(run, kLineEntity);
+    s.add(kByCommitmentCodeFunctionAndMonth);
+    for (const QString &month : {run.firstMonth, run.secondMonth}) {
+        const QStringList key{withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue), function,
+                              QString::number(monthNumber(month))};
+        account.addPeriodicidade().addFigure(QStringLiteral("valor_cancelado"), account.grouped.of(account.db, s, 4, 1, key)[0]);
+    }
 }
 
 void processedInEarlierYears(AccountContext &account)
@@ -174,9 +195,6 @@ void processedInEarlierYears(AccountContext &account)
     account.addPeriodicidade().addFigure(QStringLiteral("valor_processado"),
                                          ofCodes(account, kProcessedInEarlierYears, months, kFrespaEntity, kByCode, 1)[0]);
 }
-
-const QString kEducation = QStringLiteral("12");
-const QString kHealth = QStringLiteral("10");
 
 } // namespace
 
