@@ -90,6 +90,21 @@ struct SignedSums {
 // Cents as the amount the database would have given for the same sum.
 double amount(qint64 cents);
 
+// The appropriation and the alterations (DOTAC, ALTDO of DESPESA_NIVEL) of the budget lines of a key
+// over a period, in cents, with whether any line had a value (an SQL SUM of none is NULL) and the
+// number of the procedure's rows.
+struct AppropriationSums {
+    qint64 appropriation = 0;
+    qint64 alterations = 0;
+    bool anyAppropriation = false;
+    bool anyAlterations = false;
+    int rows = 0;
+    // SUM(DOTAC) + SUM(ALTDO): NULL, read as 0, when either sum is NULL.
+    double sumOfSums() const { return anyAppropriation && anyAlterations ? amount(appropriation + alterations) : 0.0; }
+    // COALESCE(SUM(DOTAC),0) + COALESCE(SUM(ALTDO),0).
+    double total() const { return amount(appropriation + alterations); }
+};
+
 // The figures of every key of grouped statements, each statement read once per run. A grouped
 // statement returns the key columns first, then the figures; a key is matched as the database
 // compares texts with "=": trailing blanks do not count, and a NULL (a null text bound, or a NULL
@@ -105,6 +120,10 @@ public:
     // whole run from the first month's first day to the second month's last day (`month` 0). Each
     // movement is read once per run, summed by the server per budget line and month.
     SignedSums movement(Database &db, const RunValues &run, const MovementView &view, int month, const QStringList &key);
+    // The updated appropriation of `key` (GroupAndCode or FunctionPair) over the lines of the run's
+    // entity from `start` to `end`: the procedure is called once per period.
+    AppropriationSums appropriation(Database &db, const RunValues &run, LineKey lineKey, const QDate &start,
+                                    const QDate &end, const QStringList &key);
 
 private:
     struct MovementRow {
@@ -129,6 +148,12 @@ private:
     std::unordered_map<int, std::vector<MovementRow>> m_movementRows;          // by Movement
     std::unordered_map<int, QMultiHash<int, BudgetLine>> m_budgetLines;        // expense 0, revenue 1
     std::unordered_map<QString, QHash<QString, SignedSums>> m_movementSums;    // by view and month
+    struct AppropriationRow {
+        int line = 0;
+        AppropriationSums sums; // of the one row
+    };
+    std::unordered_map<QString, std::vector<AppropriationRow>> m_appropriationRows;   // by period
+    std::unordered_map<QString, QHash<QString, AppropriationSums>> m_appropriations; // by key kind and period
 };
 
 } // namespace sections

@@ -285,6 +285,59 @@ SignedSums GroupedFigures::movement(Database &db, const RunValues &run, const Mo
     return found->second.value(joinedKey(key));
 }
 
+namespace {
+
+// The procedure's rows as they come, the amounts in cents; the lines' keys are joined in the program.
+const QString kAppropriationRows = QStringLiteral(
+    "SELECT A.FICHA, CAST(A.DOTAC * 100 AS BIGINT), CAST(A.ALTDO * 100 AS BIGINT) FROM DESPESA_NIVEL(?,?) A");
+
+} // namespace
+
+AppropriationSums GroupedFigures::appropriation(Database &db, const RunValues &run, LineKey lineKey, const QDate &start,
+                                                const QDate &end, const QStringList &key)
+{
+    const QString period = start.toString(Qt::ISODate) + QLatin1Char(' ') + end.toString(Qt::ISODate);
+    auto rows = m_appropriationRows.find(period);
+    if (rows == m_appropriationRows.end()) {
+        std::vector<AppropriationRow> read;
+        forEachRow(db, Statement(kAppropriationRows, {start, end}), [&](const QSqlQuery &query) {
+            if (query.value(0).isNull())
+                return;
+            AppropriationRow row;
+            row.line = query.value(0).toInt();
+            row.sums.rows = 1;
+            row.sums.anyAppropriation = !query.value(1).isNull();
+            row.sums.appropriation = query.value(1).toLongLong();
+            row.sums.anyAlterations = !query.value(2).isNull();
+            row.sums.alterations = query.value(2).toLongLong();
+            read.push_back(row);
+        });
+        rows = m_appropriationRows.emplace(period, std::move(read)).first;
+    }
+    const QString id = QString::number(int(lineKey)) + QLatin1Char(' ') + period;
+    auto found = m_appropriations.find(id);
+    if (found == m_appropriations.end()) {
+        const QMultiHash<int, BudgetLine> &lines = budgetLines(db, run, false);
+        QHash<QString, AppropriationSums> sums;
+        for (const AppropriationRow &row : rows->second) {
+            for (auto line = lines.constFind(row.line); line != lines.cend() && line.key() == row.line; ++line) {
+                if (!line->hasKey[int(lineKey)])
+                    continue;
+                AppropriationSums &total = sums[line->keys[int(lineKey)]];
+                total.rows += row.sums.rows;
+                total.appropriation += row.sums.appropriation;
+                total.alterations += row.sums.alterations;
+                total.anyAppropriation = total.anyAppropriation || row.sums.anyAppropriation;
+                total.anyAlterations = total.anyAlterations || row.sums.anyAlterations;
+            }
+        }
+        found = m_appropriations.emplace(id, std::move(sums)).first;
+    }
+    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+        return {};
+    return found->second.value(joinedKey(key));
+}
+
 SignedSums movementOf(AccountContext &account, const MovementView &view, const QString &month, const QStringList &key)
 {
     return account.grouped.movement(account.db, account.run, view, month.isEmpty() ? 0 : monthNumber(month), key);

@@ -163,10 +163,6 @@ const QString kLineEntity = QStringLiteral(" and b.empresa = ?");
 const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
 
 // Each statement reads the figures of every court group and code at once.
-// No COALESCE: a line without alterations makes the whole figure NULL, read as 0.
-const QString kUpdatedAppropriation = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(A.DOTAC) + SUM(A.ALTDO) FROM DESPESA_NIVEL(?,?) A "
-    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kInitialAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(DESORC.DOTAC) FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
@@ -223,8 +219,12 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
     if (opcao == section.liquidated && tipo == section.expenseTipo) {
         for (const QString &month : months) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
+            // No COALESCE around the sums: a key without any alteration reads 0.
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        ofCodeInPeriod(account, kUpdatedAppropriation, run.monthStart(month), run.monthEnd(month)));
+                        account.grouped
+                            .appropriation(account.db, run, LineKey::GroupAndCode, run.monthStart(month), run.monthEnd(month),
+                                           accountKey(account, LineKey::GroupAndCode))
+                            .sumOfSums());
             p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidationsOfMonth(account, month).positive));
         }
     }

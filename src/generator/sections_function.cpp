@@ -21,14 +21,6 @@ const QString kAppropriationPairs = QStringLiteral(
 const QString kAppropriationPairsEntity = QStringLiteral(" WHERE DESORC.empresa = ?");
 const QString kPairsOrder = QStringLiteral(" ORDER BY 1,2 ASCENDING");
 
-// The budget lines that the procedure reports for the month, by pair: a pair without any has no
-// figures that month, whatever was committed on it. Appropriation plus alterations.
-const QString kPairLines = QStringLiteral(
-    "SELECT B.FUNCAO, B.SUBFUNCAO, COALESCE(SUM(A.DOTAC) + SUM(A.ALTDO),0), COUNT(*) "
-    "FROM DESPESA_NIVEL(?,?) A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE B.FUNCAO IS NOT NULL AND B.SUBFUNCAO IS NOT NULL");
-const QString kOuterEntity = QStringLiteral(" and B.empresa = ?");
-const QString kPairLinesGroup = QStringLiteral(" GROUP BY B.FUNCAO, B.SUBFUNCAO");
 // Commitments and liquidations of the calendar month by pair: the positive entries, and the
 // negative ones (annulments) turned positive.
 const MovementView kPairCommitments{Movement::Commitments, LineKey::FunctionPair, MonthRule::Calendar};
@@ -66,16 +58,17 @@ void groupedPairFigures(AccountContext &account, PairView view, const QString &f
         return;
     }
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
-        Statement lines(kPairLines, {run.monthStart(month), run.monthEnd(month)});
-        lines.entity(run, kOuterEntity);
-        lines.add(kPairLinesGroup);
-        const std::vector<double> &line = account.grouped.of(account.db, lines, 2, 2, {funcao, subfuncao});
-        const bool reported = line[1] > 0;
+        // The budget lines that the procedure reports for the month: a pair without any has no
+        // figures that month, whatever was committed on it.
+        const AppropriationSums lines = account.grouped.appropriation(account.db, run, LineKey::FunctionPair,
+                                                                      run.monthStart(month), run.monthEnd(month),
+                                                                      {funcao, subfuncao});
+        const bool reported = lines.rows > 0;
         const double committed = reported ? ofMonth(account, kPairCommitments, view, funcao, subfuncao, month) : 0.0;
         const double liquidated = reported ? ofMonth(account, kPairLiquidations, view, funcao, subfuncao, month) : 0.0;
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         if (view == PairView::Realised) {
-            p.addFigure(QStringLiteral("valor_atualizado"), line[0]);
+            p.addFigure(QStringLiteral("valor_atualizado"), lines.sumOfSums());
             p.addFigure(QStringLiteral("valor_empenhado"), committed);
             p.addFigure(QStringLiteral("valor_liquidado"), liquidated);
         } else {

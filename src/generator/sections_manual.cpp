@@ -158,10 +158,7 @@ void cashBalances(AccountContext &account)
 
 namespace {
 
-// Every court group and code at once. The conditions on the line belong to the join; there is no WHERE.
-const QString kUpdatedAppropriation = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.DOTAC),0) + COALESCE(SUM(A.ALTDO),0) FROM DESPESA_NIVEL(?,?) A "
-    "INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND B.GRUPO_ORB IS NOT NULL");
+// Every court group and code at once.
 const QString kInitialAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(DESORC.DOTAC),0) FROM DESORC INNER JOIN DESDIS B "
     "ON B.FICHA = DESORC.FICHA WHERE B.GRUPO_ORB IS NOT NULL");
@@ -186,7 +183,10 @@ void taxIncentives(AccountContext &account)
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        ofGroupAndCode(account, Statement(kUpdatedAppropriation, {run.monthStart(month), run.monthEnd(month)})));
+                        account.grouped
+                            .appropriation(account.db, run, LineKey::GroupAndCode, run.monthStart(month), run.monthEnd(month),
+                                           accountKey(account, LineKey::GroupAndCode))
+                            .total());
             p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidationsOfMonth(account, month).positive));
         }
     }

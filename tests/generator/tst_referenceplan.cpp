@@ -2,6 +2,7 @@
 // and month at a time. Both must write the same file, byte for byte, in the same read transaction.
 #include "generator/reference/referenceplan.h"
 #include "generatorfixture.h"
+#include "shell/database.h"
 
 #include <QtTest>
 
@@ -283,6 +284,16 @@ void TestReferencePlan::initTestCase()
     db.execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = BALCO_ORB, GRUPO_ORB = 'R1'"));
     db.execute(QStringLiteral("UPDATE RECEIT SET DTREC = DTLAN + 1"));
     addLedger(db);
+    // A suite's procedure may leave the alterations NULL where a line has none: a sum of NULLs is
+    // NULL, and SUM(DOTAC) + SUM(ALTDO) is then NULL where COALESCE on each sum is not.
+    runScript(db, QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE OR ALTER PROCEDURE DESPESA_NIVEL (DTINI DATE, DTFIM DATE) "
+        "RETURNS (FICHA INTEGER, DOTAC NUMERIC(15,2), ALTDO NUMERIC(15,2)) AS BEGIN "
+        "FOR SELECT D.FICHA, D.DOTAC, (SELECT SUM(A.VALOR) FROM DESALD A INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO "
+        "WHERE A.FICHA = D.FICHA AND C.DTLAN <= :DTFIM) FROM DESDIS D "
+        "WHERE D.DT_INSERIR IS NULL OR D.DT_INSERIR <= :DTFIM INTO :FICHA, :DOTAC, :ALTDO DO SUSPEND; END^\n"
+        "SET TERM ; ^\n"));
 }
 
 void TestReferencePlan::keyedEdgeCases_data()
