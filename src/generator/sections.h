@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -90,19 +91,24 @@ struct SignedSums {
 // Cents as the amount the database would have given for the same sum.
 double amount(qint64 cents);
 
-// The appropriation and the alterations (DOTAC, ALTDO of DESPESA_NIVEL) of the budget lines of a key
-// over a period, in cents, with whether any line had a value (an SQL SUM of none is NULL) and the
-// number of the procedure's rows.
-struct AppropriationSums {
-    qint64 appropriation = 0;
-    qint64 alterations = 0;
-    bool anyAppropriation = false;
-    bool anyAlterations = false;
+// The procedures that report every budget line for a period, with their amount columns in order.
+enum class LineProcedure {
+    Expense, // DESPESA_NIVEL: DOTAC, ALTDO
+    Revenue, // RECEITA_NIVEL: ORCADA_ATUAL, ORCADA_INICIAL, MES
+};
+// A procedure's amount columns added up over the budget lines of a key, in cents, with whether any
+// row had a value (an SQL SUM of none is NULL), and the number of the procedure's rows.
+struct ProcedureSums {
+    std::array<qint64, 3> cents{};
+    std::array<bool, 3> any{};
     int rows = 0;
-    // SUM(DOTAC) + SUM(ALTDO): NULL, read as 0, when either sum is NULL.
-    double sumOfSums() const { return anyAppropriation && anyAlterations ? amount(appropriation + alterations) : 0.0; }
-    // COALESCE(SUM(DOTAC),0) + COALESCE(SUM(ALTDO),0).
-    double total() const { return amount(appropriation + alterations); }
+    // COALESCE(SUM(column),0), and the same * -1.
+    double sum(int column) const { return amount(cents[std::size_t(column)]); }
+    double negatedSum(int column) const { return amount(-cents[std::size_t(column)]); }
+    // SUM(a) + SUM(b): NULL, read as 0, when either sum is NULL.
+    double sumOfSums(int a, int b) const { return any[std::size_t(a)] && any[std::size_t(b)] ? total(a, b) : 0.0; }
+    // COALESCE(SUM(a),0) + COALESCE(SUM(b),0).
+    double total(int a, int b) const { return amount(cents[std::size_t(a)] + cents[std::size_t(b)]); }
 };
 
 // The figures of every key of grouped statements, each statement read once per run. A grouped
@@ -120,10 +126,10 @@ public:
     // whole run from the first month's first day to the second month's last day (`month` 0). Each
     // movement is read once per run, summed by the server per budget line and month.
     SignedSums movement(Database &db, const RunValues &run, const MovementView &view, int month, const QStringList &key);
-    // The updated appropriation of `key` (GroupAndCode or FunctionPair) over the lines of the run's
-    // entity from `start` to `end`: the procedure is called once per period.
-    AppropriationSums appropriation(Database &db, const RunValues &run, LineKey lineKey, const QDate &start,
-                                    const QDate &end, const QStringList &key);
+    // The procedure's sums of `key` over the lines of the run's entity from `start` to `end`, both
+    // inclusive: the procedure is called once per period.
+    ProcedureSums procedure(Database &db, const RunValues &run, LineProcedure procedure, LineKey lineKey,
+                            const QDate &start, const QDate &end, const QStringList &key);
 
 private:
     struct MovementRow {
@@ -148,12 +154,12 @@ private:
     std::unordered_map<int, std::vector<MovementRow>> m_movementRows;          // by Movement
     std::unordered_map<int, QMultiHash<int, BudgetLine>> m_budgetLines;        // expense 0, revenue 1
     std::unordered_map<QString, QHash<QString, SignedSums>> m_movementSums;    // by view and month
-    struct AppropriationRow {
+    struct ProcedureRow {
         int line = 0;
-        AppropriationSums sums; // of the one row
+        ProcedureSums sums; // of the one row
     };
-    std::unordered_map<QString, std::vector<AppropriationRow>> m_appropriationRows;   // by period
-    std::unordered_map<QString, QHash<QString, AppropriationSums>> m_appropriations; // by key kind and period
+    std::unordered_map<QString, std::vector<ProcedureRow>> m_procedureRows;   // by procedure and period
+    std::unordered_map<QString, QHash<QString, ProcedureSums>> m_procedureSums; // by procedure, key kind and period
 };
 
 } // namespace sections
@@ -241,6 +247,9 @@ SignedSums liquidationsOfMonth(AccountContext &account, const QString &month);
 SignedSums revenueEntriesOfMonth(AccountContext &account, const QString &month);
 // The movements of the key in `month` ("01".."12"; empty: the run's whole period).
 SignedSums movementOf(AccountContext &account, const MovementView &view, const QString &month, const QStringList &key);
+// The procedure's sums of `key` from `start` to `end`.
+ProcedureSums procedureOf(AccountContext &account, LineProcedure procedure, LineKey lineKey, const QDate &start,
+                          const QDate &end, const QStringList &key);
 // The account's key: its code (CourtCode) or its group and code (GroupAndCode).
 QStringList accountKey(const AccountContext &account, LineKey key);
 

@@ -288,50 +288,58 @@ SignedSums GroupedFigures::movement(Database &db, const RunValues &run, const Mo
 namespace {
 
 // The procedure's rows as they come, the amounts in cents; the lines' keys are joined in the program.
-const QString kAppropriationRows = QStringLiteral(
-    "SELECT A.FICHA, CAST(A.DOTAC * 100 AS BIGINT), CAST(A.ALTDO * 100 AS BIGINT) FROM DESPESA_NIVEL(?,?) A");
+const QString &procedureRowsText(LineProcedure procedure)
+{
+    static const QString expense = QStringLiteral(
+        "SELECT A.FICHA, CAST(A.DOTAC * 100 AS BIGINT), CAST(A.ALTDO * 100 AS BIGINT), CAST(NULL AS BIGINT) "
+        "FROM DESPESA_NIVEL(?,?) A");
+    static const QString revenue = QStringLiteral(
+        "SELECT A.FICHA, CAST(A.ORCADA_ATUAL * 100 AS BIGINT), CAST(A.ORCADA_INICIAL * 100 AS BIGINT), "
+        "CAST(A.MES * 100 AS BIGINT) FROM RECEITA_NIVEL(?,?) A");
+    return procedure == LineProcedure::Expense ? expense : revenue;
+}
 
 } // namespace
 
-AppropriationSums GroupedFigures::appropriation(Database &db, const RunValues &run, LineKey lineKey, const QDate &start,
-                                                const QDate &end, const QStringList &key)
+ProcedureSums GroupedFigures::procedure(Database &db, const RunValues &run, LineProcedure procedure, LineKey lineKey,
+                                        const QDate &start, const QDate &end, const QStringList &key)
 {
-    const QString period = start.toString(Qt::ISODate) + QLatin1Char(' ') + end.toString(Qt::ISODate);
-    auto rows = m_appropriationRows.find(period);
-    if (rows == m_appropriationRows.end()) {
-        std::vector<AppropriationRow> read;
-        forEachRow(db, Statement(kAppropriationRows, {start, end}), [&](const QSqlQuery &query) {
+    const QString period = QStringLiteral("%1 %2 %3").arg(int(procedure)).arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate));
+    auto rows = m_procedureRows.find(period);
+    if (rows == m_procedureRows.end()) {
+        std::vector<ProcedureRow> read;
+        forEachRow(db, Statement(procedureRowsText(procedure), {start, end}), [&](const QSqlQuery &query) {
             if (query.value(0).isNull())
                 return;
-            AppropriationRow row;
+            ProcedureRow row;
             row.line = query.value(0).toInt();
             row.sums.rows = 1;
-            row.sums.anyAppropriation = !query.value(1).isNull();
-            row.sums.appropriation = query.value(1).toLongLong();
-            row.sums.anyAlterations = !query.value(2).isNull();
-            row.sums.alterations = query.value(2).toLongLong();
+            for (std::size_t i = 0; i < row.sums.cents.size(); ++i) {
+                row.sums.any[i] = !query.value(int(i) + 1).isNull();
+                row.sums.cents[i] = query.value(int(i) + 1).toLongLong();
+            }
             read.push_back(row);
         });
-        rows = m_appropriationRows.emplace(period, std::move(read)).first;
+        rows = m_procedureRows.emplace(period, std::move(read)).first;
     }
     const QString id = QString::number(int(lineKey)) + QLatin1Char(' ') + period;
-    auto found = m_appropriations.find(id);
-    if (found == m_appropriations.end()) {
-        const QMultiHash<int, BudgetLine> &lines = budgetLines(db, run, false);
-        QHash<QString, AppropriationSums> sums;
-        for (const AppropriationRow &row : rows->second) {
+    auto found = m_procedureSums.find(id);
+    if (found == m_procedureSums.end()) {
+        const QMultiHash<int, BudgetLine> &lines = budgetLines(db, run, procedure == LineProcedure::Revenue);
+        QHash<QString, ProcedureSums> sums;
+        for (const ProcedureRow &row : rows->second) {
             for (auto line = lines.constFind(row.line); line != lines.cend() && line.key() == row.line; ++line) {
                 if (!line->hasKey[int(lineKey)])
                     continue;
-                AppropriationSums &total = sums[line->keys[int(lineKey)]];
+                ProcedureSums &total = sums[line->keys[int(lineKey)]];
                 total.rows += row.sums.rows;
-                total.appropriation += row.sums.appropriation;
-                total.alterations += row.sums.alterations;
-                total.anyAppropriation = total.anyAppropriation || row.sums.anyAppropriation;
-                total.anyAlterations = total.anyAlterations || row.sums.anyAlterations;
+                for (std::size_t i = 0; i < total.cents.size(); ++i) {
+                    total.cents[i] += row.sums.cents[i];
+                    total.any[i] = total.any[i] || row.sums.any[i];
+                }
             }
         }
-        found = m_appropriations.emplace(id, std::move(sums)).first;
+        found = m_procedureSums.emplace(id, std::move(sums)).first;
     }
     if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
         return {};
@@ -341,6 +349,12 @@ AppropriationSums GroupedFigures::appropriation(Database &db, const RunValues &r
 SignedSums movementOf(AccountContext &account, const MovementView &view, const QString &month, const QStringList &key)
 {
     return account.grouped.movement(account.db, account.run, view, month.isEmpty() ? 0 : monthNumber(month), key);
+}
+
+ProcedureSums procedureOf(AccountContext &account, LineProcedure procedure, LineKey lineKey, const QDate &start,
+                          const QDate &end, const QStringList &key)
+{
+    return account.grouped.procedure(account.db, account.run, procedure, lineKey, start, end, key);
 }
 
 QStringList accountKey(const AccountContext &account, LineKey key)

@@ -16,24 +16,11 @@ namespace {
 const QString kMovimento = QStringLiteral("movimento");
 const QString kOrcado = QStringLiteral("orcado");
 
-// Deductions are stored negative; the court wants them positive. Each statement reads every court
-// code's sums at once, once per month of the run (the year for the budget).
-const QString kDeductionsOfPeriod = QStringLiteral(
-    "select b.balco_orb, coalesce(sum(a.orcada_atual),0) * -1, coalesce(sum(a.mes),0) * -1 "
-    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
-const QString kDeductionsBudget = QStringLiteral(
-    "select b.balco_orb, coalesce(sum(a.orcada_inicial),0) * -1 "
-    "from receita_nivel (?,?) A inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
-const QString kDeductionsEntity = QStringLiteral(" and b.empresa = ?");
-const QString kByCourtCode = QStringLiteral(" group by b.balco_orb");
-
-const std::vector<double> &deductionsOfPeriod(AccountContext &account, const QString &text, int figureColumns,
-                                              const QDate &start, const QDate &end)
+// Deductions are stored negative; the court wants them positive. The revenue procedure's sums of
+// every court code, once per month of the run (the year for the budget).
+ProcedureSums deductionsOfPeriod(AccountContext &account, const QDate &start, const QDate &end)
 {
-    Statement s(text, {start, end});
-    s.entity(account.run, kDeductionsEntity);
-    s.add(kByCourtCode);
-    return account.grouped.of(account.db, s, 1, figureColumns, {account.row.contaValue});
+    return procedureOf(account, LineProcedure::Revenue, LineKey::CourtCode, start, end, accountKey(account, LineKey::CourtCode));
 }
 
 } // namespace
@@ -43,18 +30,17 @@ void deductions(AccountContext &account)
     const RunValues &run = account.run;
     if (account.row.opcaoId == kMovimento) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
-            const std::vector<double> &f =
-                deductionsOfPeriod(account, kDeductionsOfPeriod, 2, run.monthStart(month), run.monthEnd(month));
+            const ProcedureSums f = deductionsOfPeriod(account, run.monthStart(month), run.monthEnd(month));
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
-            p.addFigure(QStringLiteral("valor_atualizado"), f[0]);
-            p.addFigure(QStringLiteral("valor_realizado"), f[1]);
+            p.addFigure(QStringLiteral("valor_atualizado"), f.negatedSum(0)); // ORCADA_ATUAL
+            p.addFigure(QStringLiteral("valor_realizado"), f.negatedSum(2));  // MES
         }
     }
     if (account.row.opcaoId == kOrcado) {
         account.addPeriodicidade().addFigure(
             QStringLiteral("valor_orcado"),
-            deductionsOfPeriod(account, kDeductionsBudget, 1, run.monthStart(QStringLiteral("01")),
-                               run.monthEnd(QStringLiteral("12")))[0]);
+            deductionsOfPeriod(account, run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")))
+                .negatedSum(1)); // ORCADA_INICIAL
     }
 }
 
@@ -159,7 +145,6 @@ const EarmarkedSection &healthSection()
     return s;
 }
 
-const QString kLineEntity = QStringLiteral(" and b.empresa = ?");
 const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
 
 // Each statement reads the figures of every court group and code at once.
@@ -167,16 +152,10 @@ const QString kInitialAppropriation = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUM(DESORC.DOTAC) FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kAppropriationEntity = QStringLiteral(" AND DESORC.EMPRESA = ?");
-const QString kUpdatedEstimate = QStringLiteral(
-    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
-    "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kRevenueBudgetTable = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUM(A.TOTOR),0) FROM RECORC A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
     "WHERE B.GRUPO_ORB IS NOT NULL");
 const QString kRevenueBudgetTableEntity = QStringLiteral(" and a.empresa = ?"); // on RECORC
-const QString kInitialEstimate = QStringLiteral(
-    "select b.grupo_orb, b.cod_orb, coalesce(sum(a.orcada_inicial),0) from receita_nivel (?,?) A "
-    "inner join recdis b on b.ficha = a.ficha WHERE B.GRUPO_ORB IS NOT NULL");
 
 // The account's figure from a statement over all groups and codes.
 double ofCode(AccountContext &account, const QString &text, const QVariantList &values, const QString &entityFragment)
@@ -187,9 +166,11 @@ double ofCode(AccountContext &account, const QString &text, const QVariantList &
     return account.grouped.of(account.db, s, 2, 1, {account.row.groupValue(), account.row.contaValue}).front();
 }
 
-double ofCodeInPeriod(AccountContext &account, const QString &text, const QDate &start, const QDate &end)
+// The revenue procedure's sums of the account's group and code over the period.
+ProcedureSums revenueOfPeriod(AccountContext &account, const QDate &start, const QDate &end)
 {
-    return ofCode(account, text, {start, end}, kLineEntity);
+    return procedureOf(account, LineProcedure::Revenue, LineKey::GroupAndCode, start, end,
+                       accountKey(account, LineKey::GroupAndCode));
 }
 
 } // namespace
@@ -221,10 +202,9 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             // No COALESCE around the sums: a key without any alteration reads 0.
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        account.grouped
-                            .appropriation(account.db, run, LineKey::GroupAndCode, run.monthStart(month), run.monthEnd(month),
-                                           accountKey(account, LineKey::GroupAndCode))
-                            .sumOfSums());
+                        procedureOf(account, LineProcedure::Expense, LineKey::GroupAndCode, run.monthStart(month),
+                                    run.monthEnd(month), accountKey(account, LineKey::GroupAndCode))
+                            .sumOfSums(0, 1));
             p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidationsOfMonth(account, month).positive));
         }
     }
@@ -240,7 +220,7 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
         for (const QString &month : months) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        ofCodeInPeriod(account, kUpdatedEstimate, run.monthStart(month), run.monthEnd(month)));
+                        revenueOfPeriod(account, run.monthStart(month), run.monthEnd(month)).sum(0)); // ORCADA_ATUAL
             p.addFigure(QStringLiteral("valor_realizado"), amount(revenueEntriesOfMonth(account, month).positive));
         }
     }
@@ -250,7 +230,7 @@ void earmarked(AccountContext &account, const EarmarkedSection &section)
     }
     if (opcao == section.budgetedRevenue && tipo == section.revenueTipo) {
         const double budget = section.revenueBudgetFromProcedure
-            ? ofCodeInPeriod(account, kInitialEstimate, run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")))
+            ? revenueOfPeriod(account, run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12"))).sum(1) // ORCADA_INICIAL
             : ofCode(account, kRevenueBudgetTable, {}, kRevenueBudgetTableEntity);
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), budget);
     }

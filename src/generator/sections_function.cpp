@@ -60,15 +60,14 @@ void groupedPairFigures(AccountContext &account, PairView view, const QString &f
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         // The budget lines that the procedure reports for the month: a pair without any has no
         // figures that month, whatever was committed on it.
-        const AppropriationSums lines = account.grouped.appropriation(account.db, run, LineKey::FunctionPair,
-                                                                      run.monthStart(month), run.monthEnd(month),
-                                                                      {funcao, subfuncao});
+        const ProcedureSums lines = procedureOf(account, LineProcedure::Expense, LineKey::FunctionPair,
+                                                run.monthStart(month), run.monthEnd(month), {funcao, subfuncao});
         const bool reported = lines.rows > 0;
         const double committed = reported ? ofMonth(account, kPairCommitments, view, funcao, subfuncao, month) : 0.0;
         const double liquidated = reported ? ofMonth(account, kPairLiquidations, view, funcao, subfuncao, month) : 0.0;
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         if (view == PairView::Realised) {
-            p.addFigure(QStringLiteral("valor_atualizado"), lines.sumOfSums());
+            p.addFigure(QStringLiteral("valor_atualizado"), lines.sumOfSums(0, 1));
             p.addFigure(QStringLiteral("valor_empenhado"), committed);
             p.addFigure(QStringLiteral("valor_liquidado"), liquidated);
         } else {

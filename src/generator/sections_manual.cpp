@@ -183,10 +183,9 @@ void taxIncentives(AccountContext &account)
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
-                        account.grouped
-                            .appropriation(account.db, run, LineKey::GroupAndCode, run.monthStart(month), run.monthEnd(month),
-                                           accountKey(account, LineKey::GroupAndCode))
-                            .total());
+                        procedureOf(account, LineProcedure::Expense, LineKey::GroupAndCode, run.monthStart(month),
+                                    run.monthEnd(month), accountKey(account, LineKey::GroupAndCode))
+                            .total(0, 1));
             p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidationsOfMonth(account, month).positive));
         }
     }

@@ -18,10 +18,6 @@ const QString kGroupByCode = QStringLiteral(" GROUP BY B.BALCO_ORB");
 
 // ---------------------------------------------------------------- revenue
 
-// The procedure reports every revenue line once for the period.
-const QString kUpdatedEstimate = QStringLiteral(
-    "select b.balco_orb, coalesce(sum(a.orcada_atual),0) from receita_nivel (?,?) A "
-    "inner join recdis b on b.ficha = a.ficha where b.balco_orb is not null");
 // Revenue entries (RECEIT, dated DTLAN) of each month from its first to its last day: the positive
 // ones, the cancellations (negative, turned positive) and both signs.
 const MovementView kRevenueEntries{Movement::RevenueEntries, LineKey::CourtCode, MonthRule::FirstToLastDay};
@@ -63,15 +59,10 @@ double ofCode(AccountContext &account, const QString &text, const QVariantList &
     return account.grouped.of(account.db, s, 1, 1, {account.row.contaValue}).front();
 }
 
-// Over the period from `start` to `end`, both inclusive.
-double ofCodeInPeriod(AccountContext &account, const QString &text, const QDate &start, const QDate &end)
-{
-    return ofCode(account, text, {start, end});
-}
-
+// Over the month from its first to its last day, both inclusive.
 double ofCodeInMonth(AccountContext &account, const QString &text, const QString &month)
 {
-    return ofCodeInPeriod(account, text, account.run.monthStart(month), account.run.monthEnd(month));
+    return ofCode(account, text, {account.run.monthStart(month), account.run.monthEnd(month)});
 }
 
 // The movements of the account's code in `month` (empty: the run's whole period).
@@ -85,7 +76,11 @@ void revenueUpdatedAndRealised(AccountContext &account)
     const RunValues &run = account.run;
     for (const QString &month : {run.firstMonth, run.secondMonth}) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
-        p.addFigure(QStringLiteral("valor_atualizado"), ofCodeInMonth(account, kUpdatedEstimate, month));
+        // The revenue procedure reports every revenue line once for the month: ORCADA_ATUAL.
+        p.addFigure(QStringLiteral("valor_atualizado"),
+                    procedureOf(account, LineProcedure::Revenue, LineKey::CourtCode, run.monthStart(month),
+                                run.monthEnd(month), accountKey(account, LineKey::CourtCode))
+                        .sum(0));
         p.addFigure(QStringLiteral("valor_realizado"), amount(movementsOfCode(account, kRevenueEntries, month).positive));
     }
 }
