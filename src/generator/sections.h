@@ -67,9 +67,15 @@ private:
     QVariantList m_values;
 };
 
-// The movements that several sections add up, each by its own keys: commitments, liquidations and
-// revenue entries of the run's two months.
-enum class Movement { Commitments, Liquidations, RevenueEntries };
+// The movements that sections add up, each by its own keys: commitments, liquidations and revenue
+// entries of the run's two months, and the payments of one month each.
+enum class Movement {
+    Commitments,
+    Liquidations,
+    RevenueEntries,
+    FirstMonthPaymentsThroughCommitment, // on the line of their commitment, the first month only
+    SecondMonthPaymentsOnOwnLine,        // on their own line, the second month only
+};
 // How a statement puts a movement in a month: by its calendar month (EXTRACT(MONTH ...)), or from
 // the month's first day to its last day compared as timestamps, so that a movement of the last day
 // after midnight is outside.
@@ -121,6 +127,10 @@ public:
     // account's own statement would read COALESCE(SUM(...),0).
     const std::vector<double> &of(Database &db, const Statement &statement, int keyColumns, int figureColumns,
                                   const QStringList &key);
+    // The figures of every key that begins with `keyStart`, added up. Exact when the statement's
+    // figures are whole numbers (cents).
+    std::vector<double> sumOf(Database &db, const Statement &statement, int keyColumns, int figureColumns,
+                              const QStringList &keyStart);
 
     // The movements of `key` over the budget lines of the run's entity in `month` (1..12), or over the
     // whole run from the first month's first day to the second month's last day (`month` 0). Each
@@ -150,6 +160,7 @@ private:
         QHash<QString, std::vector<double>> rows;
         std::vector<double> zeros;
     };
+    const Result &result(Database &db, const Statement &statement, int keyColumns, int figureColumns);
     std::unordered_map<QString, Result> m_results; // by statement text and values
     std::unordered_map<int, std::vector<MovementRow>> m_movementRows;          // by Movement
     std::unordered_map<int, QMultiHash<int, BudgetLine>> m_budgetLines;        // expense 0, revenue 1

@@ -98,16 +98,16 @@ QString joinedKey(const QStringList &parts)
 
 } // namespace
 
-const std::vector<double> &GroupedFigures::of(Database &db, const Statement &statement, int keyColumns,
-                                              int figureColumns, const QStringList &key)
+const GroupedFigures::Result &GroupedFigures::result(Database &db, const Statement &statement, int keyColumns,
+                                                     int figureColumns)
 {
     QString id = statement.text();
     for (const QVariant &value : statement.values())
         id += QChar(0x1e) + value.toString();
     auto found = m_results.find(id);
     if (found == m_results.end()) {
-        Result result;
-        result.zeros.assign(std::size_t(figureColumns), 0.0);
+        Result read;
+        read.zeros.assign(std::size_t(figureColumns), 0.0);
         forEachRow(db, statement, [&](const QSqlQuery &query) {
             QStringList parts;
             for (int i = 0; i < keyColumns; ++i) {
@@ -120,15 +120,39 @@ const std::vector<double> &GroupedFigures::of(Database &db, const Statement &sta
                 const QVariant value = query.value(keyColumns + i);
                 row[std::size_t(i)] = value.isNull() ? 0.0 : value.toDouble();
             }
-            result.rows.insert(joinedKey(parts), std::move(row));
+            read.rows.insert(joinedKey(parts), std::move(row));
         });
-        found = m_results.emplace(id, std::move(result)).first;
+        found = m_results.emplace(id, std::move(read)).first;
     }
+    return found->second;
+}
+
+const std::vector<double> &GroupedFigures::of(Database &db, const Statement &statement, int keyColumns,
+                                              int figureColumns, const QStringList &key)
+{
+    const Result &read = result(db, statement, keyColumns, figureColumns);
     // A null text is bound as NULL: it equals nothing.
     if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
-        return found->second.zeros;
-    const auto row = found->second.rows.constFind(joinedKey(key));
-    return row == found->second.rows.constEnd() ? found->second.zeros : row.value();
+        return read.zeros;
+    const auto row = read.rows.constFind(joinedKey(key));
+    return row == read.rows.constEnd() ? read.zeros : row.value();
+}
+
+std::vector<double> GroupedFigures::sumOf(Database &db, const Statement &statement, int keyColumns, int figureColumns,
+                                          const QStringList &keyStart)
+{
+    const Result &read = result(db, statement, keyColumns, figureColumns);
+    std::vector<double> sums = read.zeros;
+    if (std::any_of(keyStart.cbegin(), keyStart.cend(), [](const QString &part) { return part.isNull(); }))
+        return sums;
+    const QString start = joinedKey(keyStart) + QChar(0x1f);
+    for (auto row = read.rows.cbegin(); row != read.rows.cend(); ++row) {
+        if (!row.key().startsWith(start))
+            continue;
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            sums[i] += row.value()[i];
+    }
+    return sums;
 }
 
 // ---------------------------------------------------------------- movements
@@ -164,11 +188,20 @@ const QString &movementStatement(Movement movement)
                      QStringLiteral("VIEWLIQ A INNER JOIN DESPES Y ON Y.PKEMP = A.PKEMP"));
     static const QString revenue =
         movementText(QStringLiteral("A.FICHA"), QStringLiteral("A.DTLAN"), QStringLiteral("A.VAREC"), QStringLiteral("RECEIT A"));
+    static const QString paidThroughCommitment =
+        movementText(QStringLiteral("D.FICHA"), QStringLiteral("A.DTPAG"), QStringLiteral("A.VAPAG"),
+                     QStringLiteral("VIEWVAPAG A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP"));
+    static const QString paidOnOwnLine =
+        movementText(QStringLiteral("A.FICHA"), QStringLiteral("A.DTPAG"), QStringLiteral("A.VAPAG"), QStringLiteral("VIEWVAPAG A"));
     switch (movement) {
     case Movement::Commitments:
         return commitments;
     case Movement::Liquidations:
         return liquidations;
+    case Movement::FirstMonthPaymentsThroughCommitment:
+        return paidThroughCommitment;
+    case Movement::SecondMonthPaymentsOnOwnLine:
+        return paidOnOwnLine;
     case Movement::RevenueEntries:
         break;
     }
@@ -224,9 +257,14 @@ const std::vector<GroupedFigures::MovementRow> &GroupedFigures::movementRows(Dat
     std::vector<MovementRow> rows;
     const int first = monthNumber(run.firstMonth);
     const int second = monthNumber(run.secondMonth);
+    // Payments are read for the one month whose figure they give.
+    const QDate from = movement == Movement::SecondMonthPaymentsOnOwnLine ? run.monthStart(run.secondMonth)
+                                                                          : run.monthStart(run.firstMonth);
+    const QDate to = movement == Movement::FirstMonthPaymentsThroughCommitment ? run.monthEnd(run.firstMonth)
+                                                                               : run.monthEnd(run.secondMonth);
     const Statement s(movementStatement(movement),
-                      {run.monthEnd(run.firstMonth), run.monthStart(run.secondMonth), run.monthEnd(run.secondMonth),
-                       run.monthStart(run.firstMonth), run.monthEnd(run.secondMonth).addDays(1)});
+                      {run.monthEnd(run.firstMonth), run.monthStart(run.secondMonth), run.monthEnd(run.secondMonth), from,
+                       to.addDays(1)});
     forEachRow(db, s, [&](const QSqlQuery &query) {
         if (query.value(0).isNull())
             return; // no budget line: the join drops it

@@ -32,14 +32,12 @@ const QString kRevenueBudget = QStringLiteral(
 // liquidation (both signs, and the annulments), each month from its first to its last day.
 const MovementView kCommitments{Movement::Commitments, LineKey::CourtCode, MonthRule::FirstToLastDay};
 const MovementView kLiquidations{Movement::Liquidations, LineKey::CourtCode, MonthRule::FirstToLastDay};
-// Payments of the first month reach the budget line through their commitment...
-const QString kPaidThroughCommitment = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAPAG),0) FROM VIEWVAPAG A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
-    "INNER JOIN DESDIS B ON B.FICHA = D.FICHA WHERE A.DTPAG >= ? AND A.DTPAG <= ?");
-// ...those of the second month through the payment's own line.
-const QString kPaidOnOwnLine = QStringLiteral(
-    "SELECT B.BALCO_ORB, COALESCE(SUM(A.VAPAG),0) FROM VIEWVAPAG A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-    "WHERE A.DTPAG >= ? AND A.DTPAG <= ?");
+// Payments (both signs) of the first month reach the budget line through their commitment, those
+// of the second month through the payment's own line.
+const MovementView kFirstMonthPayments{Movement::FirstMonthPaymentsThroughCommitment, LineKey::CourtCode,
+                                       MonthRule::FirstToLastDay};
+const MovementView kSecondMonthPayments{Movement::SecondMonthPaymentsOnOwnLine, LineKey::CourtCode,
+                                        MonthRule::FirstToLastDay};
 // By the decree's month; the year comes from the database, not from the run.
 const QString kAdditionalCredit = QStringLiteral(
     "SELECT B.BALCO_ORB, COALESCE(SUM(A.VALOR),0) FROM DESALD A INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO "
@@ -57,12 +55,6 @@ double ofCode(AccountContext &account, const QString &text, const QVariantList &
     s.entity(account.run, kEntityOnLine);
     s.add(kGroupByCode);
     return account.grouped.of(account.db, s, 1, 1, {account.row.contaValue}).front();
-}
-
-// Over the month from its first to its last day, both inclusive.
-double ofCodeInMonth(AccountContext &account, const QString &text, const QString &month)
-{
-    return ofCode(account, text, {account.run.monthStart(month), account.run.monthEnd(month)});
 }
 
 // The movements of the account's code in `month` (empty: the run's whole period).
@@ -116,8 +108,9 @@ void expenseRealised(AccountContext &account)
         const SignedSums liquidations = movementsOfCode(account, kLiquidations, month);
         p.addFigure(QStringLiteral("valor_empenhado"), amount(movementsOfCode(account, kCommitments, month).positive));
         p.addFigure(QStringLiteral("valor_liquidado"), amount(liquidations.positive + liquidations.negative));
-        const QString &payments = month == run.firstMonth ? kPaidThroughCommitment : kPaidOnOwnLine;
-        p.addFigure(QStringLiteral("valor_realizado"), ofCodeInMonth(account, payments, month));
+        const SignedSums paid =
+            movementsOfCode(account, month == run.firstMonth ? kFirstMonthPayments : kSecondMonthPayments, month);
+        p.addFigure(QStringLiteral("valor_realizado"), amount(paid.positive + paid.negative));
     }
 }
 

@@ -71,12 +71,15 @@ const QString kCurrentYear = QStringLiteral("=");
 
 // The registrations at the end of the year, three figures side by side, each over its own
 // registrations: processed, not processed, and not processed without funds in the current year.
+// Read by code and function (the first two characters of CFPRO, empty for none), in cents: a code's
+// figures are the sum over its functions, and the third figure of a code and function is what is
+// not processed without funds in that function.
 const QString kRegistered = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, "
-    "COALESCE(SUM(CASE WHEN A.INSC IN ('E','F','S') AND EXTRA='N' THEN A.PROCESSADO END),0), "
-    "COALESCE(SUM(CASE WHEN A.INSC='S' AND NPROCESSADO > 0  AND EXTRA='N' THEN A.NPROCESSADO END),0), "
-    "COALESCE(SUM(CASE WHEN A.INSC IN ('N','F') AND A.NPROCESSADO > 0 "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) THEN A.NPROCESSADO END),0) "
+    "SELECT B.GRUPO_ORB, B.COD_ORB, COALESCE(SUBSTRING(A.CFPRO FROM 1 FOR 2), ''), "
+    "CAST(COALESCE(SUM(CASE WHEN A.INSC IN ('E','F','S') AND EXTRA='N' THEN A.PROCESSADO END),0) * 100 AS BIGINT), "
+    "CAST(COALESCE(SUM(CASE WHEN A.INSC='S' AND NPROCESSADO > 0  AND EXTRA='N' THEN A.NPROCESSADO END),0) * 100 AS BIGINT), "
+    "CAST(COALESCE(SUM(CASE WHEN A.INSC IN ('N','F') AND A.NPROCESSADO > 0 "
+    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) THEN A.NPROCESSADO END),0) * 100 AS BIGINT) "
     "FROM FRESPA A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP WHERE A.INSC IN ('E','F','S','N')");
 // By function: the first two characters of the earlier functional code (CFPRO_ANT) or of the
 // current one (CFPRO). Joined on PKEMPR, and without COALESCE: no FRESPA row reads 0.
@@ -84,10 +87,6 @@ const QString kRegisteredForFunction = QStringLiteral(
     "SELECT B.GRUPO_ORB, B.COD_ORB, SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2), SUM(A.PROCESSADO), SUM(A.NPROCESSADO) "
     "FROM FRESPA A INNER JOIN DESPES B ON B.PKEMPR = A.PKEMP WHERE EXTRACT(YEAR FROM A.DATAE) < (SELECT MEXER FROM CADCLI) "
     "AND SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2) IN (?,?)");
-const QString kUncoveredForFunction = QStringLiteral(
-    "SELECT B.GRUPO_ORB, B.COD_ORB, SUBSTRING(A.CFPRO FROM 1 FOR 2), COALESCE(SUM(A.NPROCESSADO),0) FROM FRESPA A "
-    "INNER JOIN DESPES B ON B.PKEMP = A.PKEMP WHERE A.INSC IN ('N','F') AND A.NPROCESSADO > 0 "
-    "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND SUBSTRING(A.CFPRO FROM 1 FOR 2) IN (?,?)");
 const QString kByCodeAndFunction = QStringLiteral(" GROUP BY 1, 2, 3");
 // Both months and both functions at once, by function and month.
 const QString kCancelledForFunction = QStringLiteral(
@@ -150,30 +149,43 @@ void payments(AccountContext &account)
     }
 }
 
+Statement registered(const RunValues &run)
+{
+    Statement s(kRegistered);
+    s.entity(run, kFrespaEntity);
+    s.add(kByCodeAndFunction);
+    return s;
+}
+
+double cents(double wholeCents)
+{
+    return amount(qint64(wholeCents));
+}
+
 void registeredThisYear(AccountContext &account)
 {
-    const std::vector<double> &registered = ofCodes(account, kRegistered, {}, kFrespaEntity, kByCode, 3);
+    const std::vector<double> sums =
+        account.grouped.sumOf(account.db, registered(account.run), 3, 3,
+                              {withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue)});
     TXMLPeriodicidadeType &p = account.addPeriodicidade();
-    p.addFigure(QStringLiteral("valor_processado"), registered[0]);
-    p.addFigure(QStringLiteral("valor_naoprocessado"), registered[1]);
-    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), registered[2]);
+    p.addFigure(QStringLiteral("valor_processado"), cents(sums[0]));
+    p.addFigure(QStringLiteral("valor_naoprocessado"), cents(sums[1]));
+    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), cents(sums[2]));
 }
 
 // `function`: kEducation or kHealth.
 void registeredForFunction(AccountContext &account, const QString &function)
 {
     const QStringList key{withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue), function};
-    const auto ofFunction = [&](const QString &text, int figureColumns) -> const std::vector<double> & {
-        Statement s(text, {kEducation, kHealth});
-        s.entity(account.run, kFrespaEntity);
-        s.add(kByCodeAndFunction);
-        return account.grouped.of(account.db, s, 3, figureColumns, key);
-    };
-    const std::vector<double> amounts = ofFunction(kRegisteredForFunction, 2);
+    Statement earlierYears(kRegisteredForFunction, {kEducation, kHealth});
+    earlierYears.entity(account.run, kFrespaEntity);
+    earlierYears.add(kByCodeAndFunction);
+    const std::vector<double> amounts = account.grouped.of(account.db, earlierYears, 3, 2, key);
     TXMLPeriodicidadeType &p = account.addPeriodicidade();
     p.addFigure(QStringLiteral("valor_processado"), amounts[0]);
     p.addFigure(QStringLiteral("valor_naoprocessado"), amounts[1]);
-    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"), ofFunction(kUncoveredForFunction, 1)[0]);
+    p.addFigure(QStringLiteral("valor_insuficienciafinanceira"),
+                cents(account.grouped.of(account.db, registered(account.run), 3, 3, key)[2]));
 }
 
 void cancelledForFunction(AccountContext &account, const QString &function)
