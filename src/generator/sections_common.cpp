@@ -172,8 +172,7 @@ QString movementText(const QString &line, const QString &date, const QString &va
 {
     return QStringLiteral(
                "SELECT %1, CASE WHEN %2 <= ? THEN 1 WHEN %2 < ? THEN 2 WHEN %2 <= ? THEN 3 ELSE 4 END, "
-               "CAST(SUM(CASE WHEN %3 > 0 THEN %3 END) * 100 AS BIGINT), "
-               "CAST(SUM(CASE WHEN %3 < 0 THEN %3 END) * 100 AS BIGINT) "
+               "CAST(SUM(%3) * 100 AS BIGINT), CAST(SUM(CASE WHEN %3 < 0 THEN %3 END) * 100 AS BIGINT) "
                "FROM %4 WHERE %2 >= ? AND %2 < ? GROUP BY 1, 2")
         .arg(line, date, value, from);
 }
@@ -273,8 +272,9 @@ const std::vector<GroupedFigures::MovementRow> &GroupedFigures::movementRows(Dat
         row.line = query.value(0).toInt();
         row.month = part <= 2 ? first : second;
         row.lateOnLastDay = part % 2 == 0;
-        row.sums.positive = query.value(2).toLongLong();
+        // Both signs and the negative ones: the positive ones are the difference, exact in cents.
         row.sums.negative = query.value(3).toLongLong();
+        row.sums.positive = query.value(2).toLongLong() - row.sums.negative;
         rows.push_back(row);
     });
     return m_movementRows.emplace(int(movement), std::move(rows)).first->second;
