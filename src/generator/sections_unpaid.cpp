@@ -12,9 +12,10 @@ namespace {
 
 // Budget lines of unpaid commitments carry a ledger account beginning with 3211. They are few: a
 // statement that reads them first, then their commitments and payments through the foreign keys,
-// reads far less than one that reads the bimester's movements first; those statements leave out
-// the date range beside their EXTRACT conditions (see withinBimester), which would draw the server
-// to the date index.
+// reads far less than one that reads the bimester's movements first. So these statements have no
+// date range beside their EXTRACT conditions (see withinBimester): it would draw the server to the
+// date index.
+
 // The government functions that open the functional-programme code: education and health.
 const QString kEducation = QStringLiteral("12");
 const QString kHealth = QStringLiteral("10");
@@ -45,11 +46,13 @@ const QString kPaymentGroupsTail = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_
                                                   "EXTRACT(MONTH FROM A.DTPAG)) G GROUP BY G.GRUPO_ORB, G.COD_ORB, G.MES");
 
 // Cancellations of both months, by month, of sub-commitments issued in an earlier year (or, with "=", in the
-// current year) on commitments not liquidated. Stored negative, reported positive.
+// current year) on commitments not liquidated. Stored negative, reported positive. "A.DTLIQ + 0 IS
+// NULL" is "A.DTLIQ IS NULL" in a form the server does not answer from the index of DTLIQ, which
+// would read every commitment not liquidated before the 3211 lines.
 const QString kSubCommitmentCancellations = QStringLiteral(
     "SELECT A.GRUPO_ORB, A.COD_ORB, EXTRACT(MONTH FROM A.DATAE), COALESCE(SUM((B.VADEM * -1)),0) FROM DESPES A INNER JOIN DESSUB B ON B.PKEMP = A.PKEMPA "
     "INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE A.VADEM < 0 AND B.VADEM < 0 "
-    "AND EXTRACT(YEAR FROM B.DATAE) %1 (SELECT MEXER FROM CADCLI) AND A.DTLIQ IS NULL "
+    "AND EXTRACT(YEAR FROM B.DATAE) %1 (SELECT MEXER FROM CADCLI) AND A.DTLIQ + 0 IS NULL "
     "AND EXTRACT(MONTH FROM A.DATAE) IN (?,?) AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) "
     "AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
 const QString kByCommitmentCodeAndMonth = QStringLiteral(" GROUP BY A.GRUPO_ORB, A.COD_ORB, EXTRACT(MONTH FROM A.DATAE)");
@@ -62,9 +65,6 @@ const QString kCommitmentCancellations = QStringLiteral(
     "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI) AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'");
 const QString kByCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
 const QString kByCodeAndMonth = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB, EXTRACT(MONTH FROM A.DATAE)");
-
-// The commitment's date in the cancellation statements (DESPES A).
-const QString kCommitmentDate = QStringLiteral("A.DATAE");
 
 const QString kEarlierYear = QStringLiteral("<");
 const QString kCurrentYear = QStringLiteral("=");
@@ -113,15 +113,12 @@ const std::vector<double> &ofCodes(AccountContext &account, const QString &text,
                               {withoutDots(account.row.groupValue()), withoutDots(account.row.contaValue)});
 }
 
-// The account's figures of `month` from a statement over all codes and both months of the run;
-// without `dateColumn`, the statement has no date range (see the top of the file).
+// The account's figures of `month` from a statement over all codes and both months of the run.
 const std::vector<double> &ofCodesInMonth(AccountContext &account, const QString &text, const QString &tail,
-                                          int figureColumns, const QString &dateColumn, const QString &month)
+                                          int figureColumns, const QString &month)
 {
     const RunValues &run = account.run;
     Statement s(text, {monthNumber(run.firstMonth), monthNumber(run.secondMonth)});
-    if (!dateColumn.isEmpty())
-        s.withinBimester(run, dateColumn);
     s.entity(run, kSectionEntity);
     s.add(tail);
     return account.grouped.of(account.db, s, 3, figureColumns,
@@ -131,16 +128,15 @@ const std::vector<double> &ofCodesInMonth(AccountContext &account, const QString
 
 double cancellations(AccountContext &account, const QString &month, const QString &yearTest)
 {
-    return ofCodesInMonth(account, kSubCommitmentCancellations.arg(yearTest), kByCommitmentCodeAndMonth, 1,
-                          kCommitmentDate, month)[0]
-           + ofCodesInMonth(account, kCommitmentCancellations.arg(yearTest), kByCodeAndMonth, 1, QString(), month)[0];
+    return ofCodesInMonth(account, kSubCommitmentCancellations.arg(yearTest), kByCommitmentCodeAndMonth, 1, month)[0]
+           + ofCodesInMonth(account, kCommitmentCancellations.arg(yearTest), kByCodeAndMonth, 1, month)[0];
 }
 
 void payments(AccountContext &account)
 {
     for (const QString &month : {account.run.firstMonth, account.run.secondMonth}) {
         const std::vector<double> paid =
-            ofCodesInMonth(account, kPaymentGroups, kPaymentGroupsTail, 2, QString(), month);
+            ofCodesInMonth(account, kPaymentGroups, kPaymentGroupsTail, 2, month);
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_processado"), paid[0]);
         p.addFigure(QStringLiteral("valor_processadocancelado"), cancellations(account, month, kEarlierYear));
