@@ -39,6 +39,9 @@ void build(TestInstallation::Content content, const LocalInstallation &layout)
     case TestInstallation::Content::SmallDemo:
         demo::buildDemoInstallation(layout.root(), demo::DemoOptions{demo::DemoSize::Small, layout.year(), TestInstallation::kDemoSeed});
         break;
+    case TestInstallation::Content::MediumDemo:
+        demo::buildDemoInstallation(layout.root(), demo::DemoOptions{demo::DemoSize::Medium, layout.year(), TestInstallation::kDemoSeed});
+        break;
     }
 }
 

@@ -21,7 +21,7 @@ namespace orbqz::test {
 // Throws orbqz::Error when the installation cannot be built.
 class TestInstallation {
 public:
-    enum class Content { EmptyTables, SmallDemo };
+    enum class Content { EmptyTables, SmallDemo, MediumDemo };
     static constexpr int kDefaultYear = 2024;
     static constexpr quint64 kDemoSeed = 1;
 

@@ -1,0 +1,77 @@
+// "Cancelar" during a run on the medium demo: the run stops within a second of the request, whatever
+// statement the server is running then, and the older file stays as it was.
+#include "generatorfixture.h"
+
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace orbqz;
+using namespace orbqz::testing;
+using orbqz::test::TestInstallation;
+
+class TestCancelRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cancelStopsTheRunWithinASecond_data();
+    void cancelStopsTheRunWithinASecond();
+
+private:
+    std::unique_ptr<TestInstallation> m_medium;
+    std::unique_ptr<QTemporaryDir> m_out;
+    qint64 m_wholeRunMs = 0;
+};
+
+void TestCancelRun::initTestCase()
+{
+    m_medium = std::make_unique<TestInstallation>(TestInstallation::Content::MediumDemo);
+    m_out = std::make_unique<QTemporaryDir>();
+    // A whole run first: it writes the file that the cancelled runs must leave alone, and tells how
+    // long a run lasts on this machine.
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = generate(*m_medium, m_out->path(), 0, 3);
+    m_wholeRunMs = clock.elapsed();
+    QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
+}
+
+void TestCancelRun::cancelStopsTheRunWithinASecond_data()
+{
+    QTest::addColumn<int>("percent");
+    // Early in the run, in the middle and near its end.
+    for (int percent : {10, 50, 85})
+        QTest::addRow("at %d%% of a run", percent) << percent;
+}
+
+void TestCancelRun::cancelStopsTheRunWithinASecond()
+{
+    QFETCH(int, percent);
+    const QString output = QDir(m_out->path()).filePath(QStringLiteral("balanxacontas.xml"));
+    const QByteArray before = fileBytes(output);
+    QVERIFY(!before.isEmpty());
+
+    CancelFlag cancel{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> requestedAt{-1};
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_wholeRunMs * percent / 100));
+        requestedAt = clock.elapsed();
+        cancel = true;
+    });
+    const Run run = generate(*m_medium, m_out->path(), 0, 3, &cancel);
+    const qint64 endedAt = clock.elapsed();
+    user.join();
+
+    QCOMPARE(run.outcome.kind, Outcome::Kind::Cancelled);
+    QVERIFY2(endedAt - requestedAt < 1000,
+             qPrintable(QStringLiteral("the run ended %1 ms after the request").arg(endedAt - requestedAt)));
+    QCOMPARE(fileBytes(output), before);
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList{QStringLiteral("balanxacontas.xml")});
+}
+
+QTEST_GUILESS_MAIN(TestCancelRun)
+#include "tst_cancelrun.moc"
