@@ -16,9 +16,10 @@ const QString kEntitiesOrder = QStringLiteral(" ORDER BY EMPRESA ASCENDING");
 
 // One row per programming code of the units (PODER and ORGAO) that hold budget lines of the entity,
 // with the year's programmed amounts per month; DISTINCT merges the rows whose sums are equal.
-// The entity's lines are a semi-join (EXISTS) rather than a join: a join repeats every programming
-// row once per budget line, and the twelve sub-queries with it, only for DISTINCT to drop the
-// repetitions; the rows that remain are the same.
+// The entity's units are read once, each once (DISTINCT), and joined: a join with the lines
+// themselves would repeat every programming row once per budget line, and the twelve sub-queries
+// with it, only for DISTINCT to drop the repetitions; a sub-query per programming row would read the
+// lines again for each. The rows that remain are the same.
 const QString kProgramming = QStringLiteral(
     "SELECT DISTINCT C.EMPRESA, C.NOME, C.ADM, "
     "(SELECT SUM(Z.VJANEIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JANEIRO, "
@@ -34,7 +35,7 @@ const QString kProgramming = QStringLiteral(
     "(SELECT SUM(Z.VNOVEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS NOVEMBRO, "
     "(SELECT SUM(Z.VDEZEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS DEZEMBRO "
     "FROM CRODES A INNER JOIN TABEMPRESA C ON C.EMPRESA = ? "
-    "WHERE EXISTS (SELECT 1 FROM DESDIS B WHERE B.PODER = A.PODER AND B.ORGAO = A.ORGAO AND B.EMPRESA = ?)");
+    "INNER JOIN (SELECT DISTINCT PODER, ORGAO FROM DESDIS WHERE EMPRESA = ?) B ON B.PODER = A.PODER AND B.ORGAO = A.ORGAO");
 
 const int kFirstMonthColumn = 3; // after EMPRESA, NOME and ADM
 
