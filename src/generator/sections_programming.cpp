@@ -17,25 +17,18 @@ const QString kEntitiesOrder = QStringLiteral(" ORDER BY EMPRESA ASCENDING");
 // One row per programming code of the units (PODER and ORGAO) that hold budget lines of the entity,
 // with the year's programmed amounts per month; DISTINCT merges the rows whose sums are equal.
 // The entity's units are read once, each once (DISTINCT), and joined: a join with the lines
-// themselves would repeat every programming row once per budget line, and the twelve sub-queries
-// with it, only for DISTINCT to drop the repetitions; a sub-query per programming row would read the
-// lines again for each. The rows that remain are the same.
+// themselves would repeat every programming row once per budget line only for DISTINCT to drop the
+// repetitions. Each code's sums are read once, grouped, rather than by twelve sub-queries per row;
+// a code without programming, or a NULL code, reads NULL months as those sub-queries would.
 const QString kProgramming = QStringLiteral(
-    "SELECT DISTINCT C.EMPRESA, C.NOME, C.ADM, "
-    "(SELECT SUM(Z.VJANEIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JANEIRO, "
-    "(SELECT SUM(Z.VFEVEREIRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS FEVEREIRO, "
-    "(SELECT SUM(Z.VMARCO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS MARCO, "
-    "(SELECT SUM(Z.VABRIL) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS ABRIL, "
-    "(SELECT SUM(Z.VMAIO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS MAIO, "
-    "(SELECT SUM(Z.VJUNHO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JUNHO, "
-    "(SELECT SUM(Z.VJULHO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS JULHO, "
-    "(SELECT SUM(Z.VAGOSTO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS AGOSTO, "
-    "(SELECT SUM(Z.VSETEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS SETEMBRO, "
-    "(SELECT SUM(Z.VOUTUBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS OUTUBRO, "
-    "(SELECT SUM(Z.VNOVEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS NOVEMBRO, "
-    "(SELECT SUM(Z.VDEZEMBRO) FROM CRODES Z WHERE Z.CODLO = A.CODLO) AS DEZEMBRO "
+    "SELECT DISTINCT C.EMPRESA, C.NOME, C.ADM, Z.JANEIRO, Z.FEVEREIRO, Z.MARCO, Z.ABRIL, Z.MAIO, Z.JUNHO, "
+    "Z.JULHO, Z.AGOSTO, Z.SETEMBRO, Z.OUTUBRO, Z.NOVEMBRO, Z.DEZEMBRO "
     "FROM CRODES A INNER JOIN TABEMPRESA C ON C.EMPRESA = ? "
-    "INNER JOIN (SELECT DISTINCT PODER, ORGAO FROM DESDIS WHERE EMPRESA = ?) B ON B.PODER = A.PODER AND B.ORGAO = A.ORGAO");
+    "INNER JOIN (SELECT DISTINCT PODER, ORGAO FROM DESDIS WHERE EMPRESA = ?) B ON B.PODER = A.PODER AND B.ORGAO = A.ORGAO "
+    "LEFT JOIN (SELECT CODLO, SUM(VJANEIRO) AS JANEIRO, SUM(VFEVEREIRO) AS FEVEREIRO, SUM(VMARCO) AS MARCO, "
+    "SUM(VABRIL) AS ABRIL, SUM(VMAIO) AS MAIO, SUM(VJUNHO) AS JUNHO, SUM(VJULHO) AS JULHO, SUM(VAGOSTO) AS AGOSTO, "
+    "SUM(VSETEMBRO) AS SETEMBRO, SUM(VOUTUBRO) AS OUTUBRO, SUM(VNOVEMBRO) AS NOVEMBRO, SUM(VDEZEMBRO) AS DEZEMBRO "
+    "FROM CRODES GROUP BY CODLO) Z ON Z.CODLO = A.CODLO");
 
 const int kFirstMonthColumn = 3; // after EMPRESA, NOME and ADM
 
