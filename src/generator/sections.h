@@ -117,7 +117,9 @@ struct ProcedureSums {
     double total(int a, int b) const { return amount(cents[std::size_t(a)] + cents[std::size_t(b)]); }
 };
 
-// The figures of every key of grouped statements, each statement read once per run. A grouped
+// The run's figures read once and kept for every account: the movements and the procedures' rows
+// per budget line, which sections add up by their own keys, and the figures of every key of
+// grouped statements, each statement read once per run. A grouped
 // statement returns the key columns first, then the figures; a key is matched as the database
 // compares texts with "=": trailing blanks do not count, and a NULL (a null text bound, or a NULL
 // column) matches nothing.
@@ -134,7 +136,7 @@ public:
 
     // The movements of `key` over the budget lines of the run's entity in `month` (1..12), or over the
     // whole run from the first month's first day to the second month's last day (`month` 0). Each
-    // movement is read once per run, summed by the server per budget line and month.
+    // movement is read once per run, summed by the server per budget line and part of the run.
     SignedSums movement(Database &db, const RunValues &run, const MovementView &view, int month, const QStringList &key);
     // The procedure's sums of `key` over the lines of the run's entity from `start` to `end`, both
     // inclusive: the procedure is called once per period.
