@@ -50,27 +50,36 @@ void TestCancelRun::cancelStopsTheRunWithinASecond()
 {
     QFETCH(int, percent);
     const QString output = QDir(m_out->path()).filePath(QStringLiteral("balanxacontas.xml"));
-    const QByteArray before = fileBytes(output);
-    QVERIFY(!before.isEmpty());
 
-    CancelFlag cancel{false};
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> requestedAt{-1};
-    std::thread user([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_wholeRunMs * percent / 100));
-        requestedAt = clock.elapsed();
-        cancel = true;
-    });
-    const Run run = generate(*m_medium, m_out->path(), 0, 3, &cancel);
-    const qint64 endedAt = clock.elapsed();
-    user.join();
+    // A run may go faster than the measured one (warm caches, an idle machine) and end before the
+    // request: then the request comes again earlier, so that it always falls within a run.
+    qint64 delayMs = m_wholeRunMs * percent / 100;
+    for (int attempt = 0; attempt < 6; ++attempt, delayMs /= 2) {
+        const QByteArray before = fileBytes(output); // the last completed run's
+        QVERIFY(!before.isEmpty());
+        CancelFlag cancel{false};
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> requestedAt{-1};
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            requestedAt = clock.elapsed();
+            cancel = true;
+        });
+        const Run run = generate(*m_medium, m_out->path(), 0, 3, &cancel);
+        const qint64 endedAt = clock.elapsed();
+        user.join();
+        if (requestedAt >= endedAt && run.outcome.kind == Outcome::Kind::Completed)
+            continue; // the run was over before the request
 
-    QCOMPARE(run.outcome.kind, Outcome::Kind::Cancelled);
-    QVERIFY2(endedAt - requestedAt < 1000,
-             qPrintable(QStringLiteral("the run ended %1 ms after the request").arg(endedAt - requestedAt)));
-    QCOMPARE(fileBytes(output), before);
-    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList{QStringLiteral("balanxacontas.xml")});
+        QCOMPARE(run.outcome.kind, Outcome::Kind::Cancelled);
+        QVERIFY2(endedAt - requestedAt < 1000,
+                 qPrintable(QStringLiteral("the run ended %1 ms after the request").arg(endedAt - requestedAt)));
+        QCOMPARE(fileBytes(output), before);
+        QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList{QStringLiteral("balanxacontas.xml")});
+        return;
+    }
+    QFAIL("every run ended before the cancel request");
 }
 
 QTEST_GUILESS_MAIN(TestCancelRun)
