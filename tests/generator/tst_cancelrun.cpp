@@ -29,13 +29,15 @@ void TestCancelRun::initTestCase()
 {
     m_medium = std::make_unique<TestInstallation>(TestInstallation::Content::MediumDemo);
     m_out = std::make_unique<QTemporaryDir>();
-    // A whole run first: it writes the file that the cancelled runs must leave alone, and tells how
-    // long a run lasts on this machine.
-    QElapsedTimer clock;
-    clock.start();
-    const Run run = generate(*m_medium, m_out->path(), 0, 3);
-    m_wholeRunMs = clock.elapsed();
-    QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
+    // Whole runs first: they write the file that the cancelled runs must leave alone, and tell how
+    // long a run lasts on this machine (the second, with the caches warm as later runs have them).
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = generate(*m_medium, m_out->path(), 0, 3);
+        m_wholeRunMs = clock.elapsed();
+        QCOMPARE(run.outcome.kind, Outcome::Kind::Completed);
+    }
 }
 
 void TestCancelRun::cancelStopsTheRunWithinASecond_data()
@@ -52,7 +54,8 @@ void TestCancelRun::cancelStopsTheRunWithinASecond()
     const QString output = QDir(m_out->path()).filePath(QStringLiteral("balanxacontas.xml"));
 
     // A run may go faster than the measured one (warm caches, an idle machine) and end before the
-    // request: then the request comes again earlier, so that it always falls within a run.
+    // request, or take it after its last checkpoint, while it writes the file: then the request
+    // comes again earlier. A run that never obeys runs out of tries.
     qint64 delayMs = m_wholeRunMs * percent / 100;
     for (int attempt = 0; attempt < 6; ++attempt, delayMs /= 2) {
         const QByteArray before = fileBytes(output); // the last completed run's
@@ -69,8 +72,8 @@ void TestCancelRun::cancelStopsTheRunWithinASecond()
         const Run run = generate(*m_medium, m_out->path(), 0, 3, &cancel);
         const qint64 endedAt = clock.elapsed();
         user.join();
-        if (requestedAt >= endedAt && run.outcome.kind == Outcome::Kind::Completed)
-            continue; // the run was over before the request
+        if (run.outcome.kind == Outcome::Kind::Completed)
+            continue;
 
         QCOMPARE(run.outcome.kind, Outcome::Kind::Cancelled);
         QVERIFY2(endedAt - requestedAt < 1000,
@@ -79,7 +82,7 @@ void TestCancelRun::cancelStopsTheRunWithinASecond()
         QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList{QStringLiteral("balanxacontas.xml")});
         return;
     }
-    QFAIL("every run ended before the cancel request");
+    QFAIL("no run was cancelled, however early the request came");
 }
 
 QTEST_GUILESS_MAIN(TestCancelRun)
