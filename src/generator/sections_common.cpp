@@ -96,6 +96,12 @@ QString joinedKey(const QStringList &parts)
     return compared.join(QChar(0x1f));
 }
 
+// A null text is bound as NULL: a key with one equals nothing.
+bool hasNullPart(const QStringList &key)
+{
+    return std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); });
+}
+
 } // namespace
 
 const GroupedFigures::Result &GroupedFigures::result(Database &db, const Statement &statement, int keyColumns,
@@ -131,8 +137,7 @@ const std::vector<double> &GroupedFigures::of(Database &db, const Statement &sta
                                               int figureColumns, const QStringList &key)
 {
     const Result &read = result(db, statement, keyColumns, figureColumns);
-    // A null text is bound as NULL: it equals nothing.
-    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+    if (hasNullPart(key))
         return read.zeros;
     const auto row = read.rows.constFind(joinedKey(key));
     return row == read.rows.constEnd() ? read.zeros : row.value();
@@ -143,7 +148,7 @@ std::vector<double> GroupedFigures::sumOf(Database &db, const Statement &stateme
 {
     const Result &read = result(db, statement, keyColumns, figureColumns);
     std::vector<double> sums = read.zeros;
-    if (std::any_of(keyStart.cbegin(), keyStart.cend(), [](const QString &part) { return part.isNull(); }))
+    if (hasNullPart(keyStart))
         return sums;
     const QString start = joinedKey(keyStart) + QChar(0x1f);
     for (auto row = read.rows.cbegin(); row != read.rows.cend(); ++row) {
@@ -306,7 +311,8 @@ SignedSums GroupedFigures::movement(Database &db, const RunValues &run, const Mo
         for (const MovementRow &row : movementRows(db, run, view.movement)) {
             if (!inside(row))
                 continue;
-            for (auto line = lines.constFind(row.line); line != lines.cend() && line.key() == row.line; ++line) {
+            const auto [from, to] = lines.equal_range(row.line);
+            for (auto line = from; line != to; ++line) {
                 if (view.appropriatedLinesOnly && !line->appropriated)
                     continue;
                 if (!line->hasKey[int(view.key)])
@@ -318,7 +324,7 @@ SignedSums GroupedFigures::movement(Database &db, const RunValues &run, const Mo
         }
         found = m_movementSums.emplace(id, std::move(sums)).first;
     }
-    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+    if (hasNullPart(key))
         return {};
     return found->second.value(joinedKey(key));
 }
@@ -366,7 +372,8 @@ ProcedureSums GroupedFigures::procedure(Database &db, const RunValues &run, Line
         const QMultiHash<int, BudgetLine> &lines = budgetLines(db, run, procedure == LineProcedure::Revenue);
         QHash<QString, ProcedureSums> sums;
         for (const ProcedureRow &row : rows->second) {
-            for (auto line = lines.constFind(row.line); line != lines.cend() && line.key() == row.line; ++line) {
+            const auto [from, to] = lines.equal_range(row.line);
+            for (auto line = from; line != to; ++line) {
                 if (!line->hasKey[int(lineKey)])
                     continue;
                 ProcedureSums &total = sums[line->keys[int(lineKey)]];
@@ -379,7 +386,7 @@ ProcedureSums GroupedFigures::procedure(Database &db, const RunValues &run, Line
         }
         found = m_procedureSums.emplace(id, std::move(sums)).first;
     }
-    if (std::any_of(key.cbegin(), key.cend(), [](const QString &part) { return part.isNull(); }))
+    if (hasNullPart(key))
         return {};
     return found->second.value(joinedKey(key));
 }
