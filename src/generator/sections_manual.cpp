@@ -60,9 +60,17 @@ const QString kBalancesByPrefix = QStringLiteral(
     "SELECT SUBSTRING(DESCON.BALCO FROM 1 FOR 4), "
     "CAST(SUM(B.CREDI) AS DOUBLE PRECISION) - CAST(SUM(B.DEBIT) AS DOUBLE PRECISION), "
     "CAST(SUM(CASE WHEN DESCON.TIPO = 'FU' THEN B.CREDI END) AS DOUBLE PRECISION) "
-    "- CAST(SUM(CASE WHEN DESCON.TIPO = 'FU' THEN B.DEBIT END) AS DOUBLE PRECISION) "
+    "- CAST(SUM(CASE WHEN DESCON.TIPO = 'FU' THEN B.DEBIT END) AS DOUBLE PRECISION) ");
+// One entity: its few accounts first, their movements through the account index.
+const QString kEntityMovements = QStringLiteral(
     "FROM ORDCAI B INNER JOIN DESCON ON DESCON.CONTA = B.CONTA WHERE EXTRACT(MONTH FROM B.DTLAN) <= ? "
     "AND EXTRACT(YEAR FROM B.DTLAN) = (SELECT MEXER FROM CADCLI)");
+// All entities: the movements summed per account first, in the account index's order, so that the
+// server sorts the few accounts instead of every movement. Exact sums of sums: the same balances.
+const QString kAllMovementsByAccount = QStringLiteral(
+    "FROM (SELECT CONTA, SUM(CREDI) AS CREDI, SUM(DEBIT) AS DEBIT FROM ORDCAI "
+    "WHERE EXTRACT(MONTH FROM DTLAN) <= ? AND EXTRACT(YEAR FROM DTLAN) = (SELECT MEXER FROM CADCLI) "
+    "GROUP BY CONTA) B INNER JOIN DESCON ON DESCON.CONTA = B.CONTA");
 const QString kByPrefix = QStringLiteral(" GROUP BY 1");
 
 const QString kFundsItem = QStringLiteral("3637"); // accounts of type FU under any chart line
@@ -124,8 +132,13 @@ void cashBalances(AccountContext &account)
         account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), 0.0);
         return;
     }
-    Statement balances(kBalancesByPrefix, {monthNumber(account.run.secondMonth)});
-    balances.entity(account.run, kBalancesEntity);
+    Statement balances(kBalancesByPrefix);
+    if (account.run.allEntities()) {
+        balances.add(kAllMovementsByAccount, {monthNumber(account.run.secondMonth)});
+    } else {
+        balances.add(kEntityMovements, {monthNumber(account.run.secondMonth)});
+        balances.entity(account.run, kBalancesEntity);
+    }
     balances.add(kByPrefix);
     const std::size_t column = id == kFundsItem ? 1 : 0;
     // The distinct balances of the item's prefixes; a prefix without accounts has a NULL balance,
