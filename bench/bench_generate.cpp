@@ -129,7 +129,9 @@ void printBySection(Database &db, const PathResolver &paths, const GenerationReq
     const Timed bare = timedRun(db, paths, SectionTable{}, request, run);
     for (const SectionEntry &entry : programSections()) {
         const Timed alone = timedRun(db, paths, SectionTable{entry}, request, run);
-        std::printf("  %-34s %8.2f s %6lld statements\n", qUtf8Printable(entry.cadastro), alone.seconds - bare.seconds,
+        // Padded in characters: printf pads in bytes, and the names have accents.
+        std::printf("  %s %8.2f s %6lld statements\n", qUtf8Printable(entry.cadastro.leftJustified(34)),
+                    alone.seconds - bare.seconds,
                     alone.statements - bare.statements);
         std::fflush(stdout);
     }
