@@ -5,6 +5,7 @@
 #include "demo/pngimage.h"
 #include "demo/prng.h"
 #include "demo/suiteschema.h"
+#include "shell/databasecreation.h"
 #include "shell/error.h"
 
 #include <QDate>

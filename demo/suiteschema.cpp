@@ -1,5 +1,6 @@
 #include "demo/suiteschema.h"
 
+#include "shell/databasecreation.h"
 #include "shell/error.h"
 
 #include <QFile>

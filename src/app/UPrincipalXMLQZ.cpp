@@ -5,18 +5,19 @@
 #include "classification/ui/UEmpenho.h"
 #include "classification/ui/UReceita.h"
 #include "classification/ui/URestosEx.h"
-#include "generator/ui/GeraXML.h"
+#include "generator/ui/UGeraXML.h"
 #include "viewer/ui/UDados.h"
 #include "manual/ui/UGarantia.h"
 #include "manual/ui/UObrig.h"
 #include "manual/ui/UPPP.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "shell/errortranslator.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/UAguardeVista.h"
 #include "shell/ui/look.h"
-#include "shell/ui/widgets.h"
+#include "shell/ui/groupbar.h"
+#include "shell/ui/scrollinglabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,12 +1,12 @@
 // The desktop program: the data module, the main window and the loop.
 #include "shell/config.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/displaylocale.h"
 #include "shell/error.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 #include "shell/ui/messageboxes.h"
-#include "shell/ui/packageinfo.h"
+#include "shell/ui/UPackageInfo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,11 +1,13 @@
 #include "classification/classificationdata.h"
 
 #include "classification/commitmentcheck.h"
+#include "shell/applyupdates.h"
 #include "shell/database.h"
 #include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/fieldvalue.h"
 #include "shell/messages.h"
+#include "shell/suitetexts.h"
 #include "shell/transaction.h"
 
 #include <QHash>

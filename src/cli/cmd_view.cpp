@@ -1,7 +1,7 @@
 // orbqz-cli view: lists, exports, prints or compares an account file, without a display.
 #include "cli/cliutil.h"
 #include "cli/commands.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "viewer/accountdiff.h"
 #include "viewer/accountfile.h"

@@ -4,6 +4,7 @@
 #include "shell/dataset.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
+#include "shell/suitetexts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 
 namespace orbqz {
 

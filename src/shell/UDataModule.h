@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/config.h"
 #include "shell/database.h"
+#include "shell/querydataset.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "shell/chartimport.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/pathresolver.h"

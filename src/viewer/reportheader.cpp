@@ -1,6 +1,7 @@
 #include "viewer/reportheader.h"
 
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
+#include "shell/querydataset.h"
 
 namespace orbqz {
 

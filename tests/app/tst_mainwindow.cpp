@@ -1,10 +1,10 @@
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "shell/ui/UAguardeVista.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
-#include "shell/ui/packageinfo.h"
-#include "shell/ui/widgets.h"
+#include "shell/ui/UPackageInfo.h"
+#include "shell/ui/groupbar.h"
 #include "support/testinstallation.h"
 #include "demo/localinstallation.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Rows for the classification tests, inserted into an empty suite database with bound values.
 #include "shell/database.h"
+#include "shell/databasecreation.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
 

@@ -348,4 +348,5 @@ void TestReferencePlan::edgeCases()
 }
 
 QTEST_GUILESS_MAIN(TestReferencePlan)
+#include "shell/databasecreation.h"
 #include "tst_referenceplan.moc"

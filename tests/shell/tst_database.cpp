@@ -1,4 +1,6 @@
 #include "shell/database.h"
+#include "shell/applyupdates.h"
+#include "shell/databasecreation.h"
 #include "shell/error.h"
 
 #include <QFile>

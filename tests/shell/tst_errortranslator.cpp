@@ -1,4 +1,5 @@
 #include "shell/database.h"
+#include "shell/databasecreation.h"
 #include "shell/errortranslator.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 // The transaction scope of runs and saves, and the database error every failed statement becomes.
 #include "shell/database.h"
+#include "shell/databasecreation.h"
 #include "shell/error.h"
 #include "shell/transaction.h"
 

@@ -1,5 +1,5 @@
 #include "accountfixtures.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "support/testinstallation.h"
 #include "viewer/accountfile.h"
 #include "viewer/accountview.h"

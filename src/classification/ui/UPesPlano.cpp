@@ -1,6 +1,6 @@
-#include "classification/ui/PesPlano.h"
+#include "classification/ui/UPesPlano.h"
 
-#include "shell/ui/widgets.h"
+#include "shell/ui/look.h"
 
 #include <QShowEvent>
 

@@ -2,7 +2,7 @@
 
 #include "classification/chartfilters.h"
 #include "classification/commitmentcheck.h"
-#include "classification/ui/PesPlano.h"
+#include "classification/ui/UPesPlano.h"
 #include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/progress.h"

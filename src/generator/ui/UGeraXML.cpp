@@ -1,8 +1,8 @@
-#include "generator/ui/GeraXML.h"
+#include "generator/ui/UGeraXML.h"
 
 #include "generator/generator.h"
 #include "shell/database.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
@@ -550,4 +550,4 @@ void TFrmGeraXML::closeEvent(QCloseEvent *event)
 
 } // namespace orbqz::ui
 
-#include "GeraXML.moc"
+#include "UGeraXML.moc"

@@ -1,7 +1,7 @@
 #include "manual/ui/entrywindow.h"
 
 #include "manual/ui/entrygridmodel.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/UAguardeVista.h"

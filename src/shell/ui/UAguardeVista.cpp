@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include "shell/ui/widgets.h"
 
 namespace orbqz::ui {
 

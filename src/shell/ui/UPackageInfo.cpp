@@ -1,4 +1,4 @@
-#include "shell/ui/packageinfo.h"
+#include "shell/ui/UPackageInfo.h"
 
 #include "shell/version.h"
 #include "shell/ui/look.h"

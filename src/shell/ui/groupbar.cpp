@@ -1,27 +1,15 @@
-#include "shell/ui/widgets.h"
+#include "shell/ui/groupbar.h"
 
 #include "shell/ui/look.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 
 namespace orbqz::ui {
-
-void centreOnScreen(QWidget *widget, const QWidget *near)
-{
-    QScreen *screen = near ? near->screen() : widget->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        widget->move(screen->geometry().center() - QPoint(widget->width() / 2, widget->height() / 2));
-}
 
 // ---------------------------------------------------------------------------------- group bar
 
@@ -86,52 +74,6 @@ void GroupBar::paintEvent(QPaintEvent *)
     option.initFrom(this);
     QPainter p(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
-}
-
-// ---------------------------------------------------------------------------------- scrolling text
-
-ScrollingLabel::ScrollingLabel(const QString &text, int stepMs, QWidget *parent)
-    : QWidget(parent), m_text(text), m_stepMs(stepMs)
-{
-}
-
-void ScrollingLabel::setText(const QString &text)
-{
-    m_text = text;
-    update();
-}
-
-QSize ScrollingLabel::sizeHint() const
-{
-    return {162, fontMetrics().height() + 4};
-}
-
-void ScrollingLabel::showEvent(QShowEvent *)
-{
-    m_offset = width();
-    m_timer.start(m_stepMs, this);
-}
-
-void ScrollingLabel::hideEvent(QHideEvent *)
-{
-    m_timer.stop();
-}
-
-void ScrollingLabel::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timer.timerId())
-        return QWidget::timerEvent(event);
-    if (--m_offset < -fontMetrics().horizontalAdvance(m_text))
-        m_offset = width();
-    update();
-}
-
-void ScrollingLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRect(m_offset, 0, fontMetrics().horizontalAdvance(m_text) + 2, height()),
-               Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 
 } // namespace orbqz::ui

@@ -1,5 +1,4 @@
 #pragma once
-#include <QBasicTimer>
 #include <QList>
 #include <QWidget>
 
@@ -8,9 +7,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace orbqz::ui {
-
-// Moves a top-level widget to the middle of the screen it is on (of `near`'s screen when given).
-void centreOnScreen(QWidget *widget, const QWidget *near = nullptr);
 
 // A bar of button groups in exclusive mode: opening one group closes the others. Its colours are
 // the style sheet's (the group headers are its QPushButton children, the work buttons are in the
@@ -41,28 +37,6 @@ private:
     QList<Group> m_groups;
     QVBoxLayout *m_layout;
     int m_open = -1;
-};
-
-// A single line of text that scrolls from right to left, one pixel per step.
-class ScrollingLabel : public QWidget {
-    Q_OBJECT
-public:
-    explicit ScrollingLabel(const QString &text, int stepMs, QWidget *parent = nullptr);
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QString m_text;
-    int m_stepMs;
-    int m_offset = 0;
-    QBasicTimer m_timer;
 };
 
 } // namespace orbqz::ui

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QToolTip>
@@ -295,4 +297,14 @@ QPixmap appIcon(int size)
 }
 
 } // namespace artwork
+
+void centreOnScreen(QWidget *widget, const QWidget *near)
+{
+    QScreen *screen = near ? near->screen() : widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        widget->move(screen->geometry().center() - QPoint(widget->width() / 2, widget->height() / 2));
+}
+
 } // namespace orbqz::ui

@@ -35,6 +35,9 @@ inline constexpr int kTagLeftAlone = 99;
 void setTag(QWidget *widget, int tag);
 int tagOf(const QWidget *widget);
 
+// Moves a top-level widget to the middle of the screen it is on (of `near`'s screen when given).
+void centreOnScreen(QWidget *widget, const QWidget *near = nullptr);
+
 // Tahoma where installed, else a sans-serif that is (DejaVu Sans), at a pixel size.
 QFont tahoma(int pixelSize, bool bold = false);
 QFont verdana(int pixelSize, bool bold = false);

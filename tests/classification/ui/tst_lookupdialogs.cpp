@@ -1,4 +1,4 @@
-#include "classification/ui/PesPlano.h"
+#include "classification/ui/UPesPlano.h"
 #include "classification/ui/UPesCatec.h"
 #include "shell/database.h"
 #include "shell/messages.h"

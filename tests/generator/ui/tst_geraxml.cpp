@@ -1,6 +1,6 @@
 #include "generator/templatebuilder.h"
-#include "generator/ui/GeraXML.h"
-#include "shell/datamodule.h"
+#include "generator/ui/UGeraXML.h"
+#include "shell/UDataModule.h"
 #include "shell/pathresolver.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "support/testinstallation.h"

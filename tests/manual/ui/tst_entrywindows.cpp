@@ -6,7 +6,7 @@
 #include "manual/ui/UGarantia.h"
 #include "manual/ui/UObrig.h"
 #include "manual/ui/UPPP.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/ui/datasetgrid.h"
 #include "app/UPrincipalXMLQZ.h"
 

@@ -1,5 +1,5 @@
 #include "../accountfixtures.h"
-#include "shell/datamodule.h"
+#include "shell/UDataModule.h"
 #include "shell/messages.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "support/testinstallation.h"
