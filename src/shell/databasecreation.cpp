@@ -4,6 +4,7 @@
 #include "shell/database.h"
 #include "shell/error.h"
 #include "shell/firebirdclient.h"
+#include "shell/sqltext.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -47,24 +48,16 @@ static QStringList splitScript(const QString &script)
         statements << s;
     };
     while (i < n) {
-        const QChar c = script.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = script.indexOf(c, i + 1);
-            const int stop = end < 0 ? n : end + 1;
-            current += script.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
-            const int end = script.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && script.at(i + 1) == QLatin1Char('*')) {
-            const int end = script.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+        if (const std::optional<SqlPiece> piece = quotedTextOrCommentAt(script, i)) {
+            if (!piece->comment)
+                current += script.mid(i, piece->end - i);
+            i = int(piece->end);
         } else if (script.mid(i, terminator.size()) == terminator) {
             // "SET TERM ^ ;" ends with the old terminator: the new one is read by flush().
             flush();
             i += terminator.size();
         } else {
-            current += c;
+            current += script.at(i);
             ++i;
         }
     }

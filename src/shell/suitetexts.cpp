@@ -1,5 +1,6 @@
 #include "shell/suitetexts.h"
 
+#include "shell/sqltext.h"
 #include "shell/textcodec.h"
 
 #include <QSqlQuery>
@@ -80,21 +81,14 @@ int charactersOf(const Described &d)
 std::vector<qsizetype> placeholders(const QString &sql)
 {
     std::vector<qsizetype> at;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = sql.indexOf(c, i + 1); // a doubled quote reopens at once
-            i = end < 0 ? n : end;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? n : end;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-        } else if (c == u'?') {
-            at.push_back(i);
+    for (qsizetype i = 0; i < sql.size();) {
+        if (const std::optional<SqlPiece> piece = quotedTextOrCommentAt(sql, i)) {
+            i = piece->end;
+            continue;
         }
+        if (sql.at(i) == u'?')
+            at.push_back(i);
+        ++i;
     }
     return at;
 }

@@ -2,6 +2,7 @@
 #include "shell/applyupdates.h"
 #include "shell/databasecreation.h"
 #include "shell/error.h"
+#include "shell/sqltext.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,6 +33,8 @@ private slots:
     void insertedAndDeletedRowsAreApplied();
     void failedConnectionNamesDatabaseNotPassword();
     void serverModeOpensThroughAServer();
+    void quotedTextsAndCommentsAreOnePiece_data();
+    void quotedTextsAndCommentsAreOnePiece();
 
 private:
     Dataset loadCommitments();
@@ -48,6 +51,8 @@ void TestDatabase::initTestCase()
 
 void TestDatabase::init()
 {
+    if (QTest::currentTestFunction() == QLatin1String("quotedTextsAndCommentsAreOnePiece"))
+        return; // reads texts only
     m_file = m_dir.filePath(QStringLiteral("case%1.fdb").arg(++m_case));
     ConnectionSettings settings;
     settings.database = m_file;
@@ -257,6 +262,40 @@ void TestDatabase::serverModeOpensThroughAServer()
     db.close();
     server.terminate();
     server.waitForFinished(5000);
+}
+
+// The one reader of statement texts that the marks of bound values and the statements of a script
+// rely on: where a quoted text or a comment ends, whatever it holds.
+void TestDatabase::quotedTextsAndCommentsAreOnePiece_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("end"); // -1: no piece starts there
+    QTest::addColumn<bool>("comment");
+    QTest::newRow("quoted text with a mark and a semicolon") << "X = 'a?;b' AND Y" << 4 << 10 << false;
+    QTest::newRow("doubled quote: the first text ends at once") << "'it''s'" << 0 << 4 << false;
+    QTest::newRow("double-quoted name") << "\"A;B\" = ?" << 0 << 5 << false;
+    QTest::newRow("unclosed quote runs to the end") << "X = 'a?" << 4 << 7 << false;
+    QTest::newRow("line comment stops before its line break") << "-- a ? ;\nX" << 0 << 8 << true;
+    QTest::newRow("line comment on the last line") << "X -- ?" << 2 << 6 << true;
+    QTest::newRow("block comment over lines") << "/* ?\n; */X" << 0 << 9 << true;
+    QTest::newRow("unclosed block comment") << "/* ? ;" << 0 << 6 << true;
+    QTest::newRow("a lone dash is code") << "A - ?" << 2 << -1 << false;
+    QTest::newRow("a lone slash is code") << "A / ?" << 2 << -1 << false;
+}
+
+void TestDatabase::quotedTextsAndCommentsAreOnePiece()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, at);
+    QFETCH(int, end);
+    QFETCH(bool, comment);
+    const std::optional<SqlPiece> piece = quotedTextOrCommentAt(sql, at);
+    QCOMPARE(piece.has_value(), end >= 0);
+    if (piece) {
+        QCOMPARE(piece->end, qsizetype(end));
+        QCOMPARE(piece->comment, comment);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
