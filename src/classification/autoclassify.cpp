@@ -210,7 +210,7 @@ public:
             return *found;
         EntityKind kind;
         Dataset row({FieldDef::string(QStringLiteral("TIPO"), 20), FieldDef::string(QStringLiteral("ADM"), 20)});
-        loadQuery(row, m_db, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?"), {id});
+        m_db.selectInto(row, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?"), {id});
         if (!row.isEmpty()) {
             kind.tipo = row.asString(QStringLiteral("TIPO")).trimmed();
             kind.adm = row.asString(QStringLiteral("ADM")).trimmed();

@@ -33,7 +33,7 @@ CourtChart::CourtChart(const Dataset &rows) : m_fields(rows.fields())
 CourtChart CourtChart::fetch(Database &db)
 {
     Dataset rows(courtChartFields());
-    loadQuery(rows, db, kQuery);
+    db.selectInto(rows, kQuery);
     return CourtChart(rows);
 }
 

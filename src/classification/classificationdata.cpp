@@ -7,58 +7,11 @@
 #include "shell/error.h"
 #include "shell/fieldvalue.h"
 #include "shell/messages.h"
-#include "shell/suitetexts.h"
 #include "shell/transaction.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orbqz {
-
-// ---------------------------------------------------------------- loading
-
-void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariantList &params)
-{
-    // A statement of its own rather than the connection's cached one: a whole table is read once per
-    // open, and a fresh statement always reads what the database holds now.
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    db.prepare(query, sql);
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
-    if (!query.exec())
-        throw databaseError(QStringLiteral("Erro ao executar o comando"), query.lastError(), sql);
-
-    const std::vector<FieldDef> &fields = target.fields();
-    const QSqlRecord record = query.record();
-    std::vector<int> sourceOf(fields.size(), -1);
-    for (size_t f = 0; f < fields.size(); ++f) {
-        if (fields[f].lookup)
-            continue;
-        sourceOf[f] = record.indexOf(fields[f].name);
-        if (sourceOf[f] < 0)
-            throw Error(QStringLiteral("Campo %1 não encontrado no resultado de [%2]").arg(fields[f].name, sql.simplified()));
-    }
-    Dataset loaded(fields);
-    qint64 rows = 0;
-    while (query.next()) {
-        // The table converts each value to its field's kind (only those not already of it).
-        std::vector<QVariant> values(fields.size());
-        for (size_t f = 0; f < fields.size(); ++f) {
-            if (sourceOf[f] >= 0)
-                values[f] = readValue(query, sourceOf[f]);
-        }
-        loaded.appendStoredRow(std::move(values));
-        ++rows;
-    }
-    if (query.lastError().isValid())
-        throw databaseError(QStringLiteral("Erro ao ler o resultado de"), query.lastError(), sql);
-    db.countFetchedRows(rows);
-    target.replaceContent(std::move(loaded));
-}
 
 // ---------------------------------------------------------------- field lists
 
@@ -248,7 +201,7 @@ bool ClassificationData::isReference(Set set)
 void ClassificationData::open(Set set)
 {
     Held &held = m_sets[index(set)];
-    loadQuery(held.data, m_db, query(set));
+    m_db.selectInto(held.data, query(set));
     if (set == Set::RestosEx) {
         open(Set::CFPRO);
         fillExpenseLineLookups(held.data, false, true);
@@ -282,7 +235,7 @@ void ClassificationData::fillExpenseLineLookups(Dataset &commitments, bool withB
     QHash<qint64, ExpenseLineValues> byFicha;
     Dataset lines({FieldDef::of(QStringLiteral("FICHA"), FieldKind::Int32), FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int32),
                    FieldDef::string(QStringLiteral("BALCO"), 18)});
-    loadQuery(lines, m_db, QStringLiteral("SELECT FICHA, EMPRESA, BALCO FROM DESDIS"));
+    m_db.selectInto(lines, QStringLiteral("SELECT FICHA, EMPRESA, BALCO FROM DESDIS"));
     for (int r = 0; r < lines.storedRowCount(); ++r) {
         ExpenseLineValues &v = byFicha[lines.storedValue(r, 0).toLongLong()];
         v.empresa = lines.storedValue(r, 1);

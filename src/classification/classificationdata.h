@@ -16,12 +16,6 @@ namespace orbqz {
 class Database;
 class Messages;
 
-// Loads the rows of a query into a table with fixed fields, by column name, each value converted to
-// its field's kind. Lookup fields are left empty for the caller to fill. The table keeps its filter,
-// hooks and settings and moves to the first row; a failed query leaves it as it was.
-// Throws DatabaseError, or Error naming a field that the query does not return.
-void loadQuery(Dataset &target, Database &db, const QString &sql, const QVariantList &params = {});
-
 // The fields of the court chart as the classification windows read it (CODTIPO, NUM_CONTABIL,
 // DESC_CONTABIL, TIPO).
 std::vector<FieldDef> courtChartFields();

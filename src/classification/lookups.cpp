@@ -69,7 +69,7 @@ void CourtChartLookup::search(SearchBy by, const QString &text)
         case SearchBy::Description: params << QLatin1Char('%') + text + QLatin1Char('%'); break;
         }
     }
-    loadQuery(m_rows, m_db, statement(by, withCondition), params);
+    m_db.selectInto(m_rows, statement(by, withCondition), params);
 }
 
 void CourtChartLookup::close()
@@ -114,7 +114,7 @@ void CategoryLookup::search(SearchBy by, const QString &text)
     QVariantList params;
     if (!trimmed.isEmpty())
         params << (by == SearchBy::Code ? trimmed + QLatin1Char('%') : QLatin1Char('%') + trimmed + QLatin1Char('%'));
-    loadQuery(m_rows, m_db, statement(by, !trimmed.isEmpty()), params);
+    m_db.selectInto(m_rows, statement(by, !trimmed.isEmpty()), params);
 }
 
 void CategoryLookup::close()

@@ -309,6 +309,47 @@ Dataset Database::select(const QString &sql, const QVariantList &params)
     return result;
 }
 
+void Database::selectInto(Dataset &target, const QString &sql, const QVariantList &params)
+{
+    // A statement of its own rather than the connection's cached one: a whole table is read once per
+    // open, and a fresh statement always reads what the database holds now.
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    prepare(query, sql);
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec())
+        throw databaseError(QStringLiteral("Erro ao executar o comando"), query.lastError(), sql);
+
+    const std::vector<FieldDef> &fields = target.fields();
+    const QSqlRecord record = query.record();
+    std::vector<int> sourceOf(fields.size(), -1);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].lookup)
+            continue;
+        sourceOf[f] = record.indexOf(fields[f].name);
+        if (sourceOf[f] < 0)
+            throw Error(QStringLiteral("Campo %1 não encontrado no resultado de [%2]").arg(fields[f].name, sql.simplified()));
+    }
+    Dataset loaded(fields);
+    qint64 rows = 0;
+    while (query.next()) {
+        // The table converts each value to its field's kind (only those not already of it).
+        std::vector<QVariant> values(fields.size());
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (sourceOf[f] >= 0)
+                values[f] = readValue(query, sourceOf[f]);
+        }
+        loaded.appendStoredRow(std::move(values));
+        ++rows;
+    }
+    if (query.lastError().isValid())
+        throw databaseError(QStringLiteral("Erro ao ler o resultado do comando"), query.lastError(), sql);
+    m_stats.rowsFetched += rows;
+    target.replaceContent(std::move(loaded));
+}
+
 double Database::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery &query = run(sql, params);

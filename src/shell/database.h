@@ -47,6 +47,11 @@ public:
     void execute(const QString &sql, const QVariantList &params = {});
     // Runs a query and loads every row into a new Dataset (fields named and typed after the result).
     Dataset select(const QString &sql, const QVariantList &params = {});
+    // Loads the rows of a query into a table with fixed fields, by column name, each value converted
+    // to its field's kind; lookup fields are left empty for the caller to fill. The table keeps its
+    // filter, hooks and settings and moves to the first row; a failed query leaves it as it was.
+    // Throws DatabaseError, or Error naming a field that the query does not return.
+    void selectInto(Dataset &target, const QString &sql, const QVariantList &params = {});
     // The first column of the first row as a number; no row or NULL reads 0.
     double scalar(const QString &sql, const QVariantList &params = {});
     // The statement for this text. Inside an explicit transaction it is prepared once and kept until
