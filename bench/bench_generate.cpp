@@ -19,6 +19,7 @@
 #include "shell/database.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
+#include "shell/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,7 +126,7 @@ Timed timedRun(Database &db, const PathResolver &paths, const SectionTable &plan
 // less a run without any handler (the template walk and the file).
 void printBySection(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run)
 {
-    db.startTransaction();
+    TransactionScope transaction(db);
     const Timed bare = timedRun(db, paths, SectionTable{}, request, run);
     for (const SectionEntry &entry : programSections()) {
         const Timed alone = timedRun(db, paths, SectionTable{entry}, request, run);
@@ -135,7 +136,6 @@ void printBySection(Database &db, const PathResolver &paths, const GenerationReq
                     alone.statements - bare.statements);
         std::fflush(stdout);
     }
-    db.rollback();
 }
 
 } // namespace
@@ -205,14 +205,14 @@ int main(int argc, char **argv)
         for (const int bimester : bimesters) {
             for (const int chosen : {0, entity}) {
                 const RunValues run = RunValues::forBimester(bimester - 1, fiscalYear, chosen);
-                // Both plans read the same state of the database.
-                db.startTransaction();
-                const Timed program =
-                    timedRun(db, paths, programSections(), {chosen, bimester - 1, programOutput.path()}, run);
+                Timed program;
                 Timed ref;
-                if (compare)
-                    ref = timedRun(db, paths, reference::referenceSections(), {chosen, bimester - 1, referenceOutput.path()}, run);
-                db.rollback();
+                {
+                    TransactionScope transaction(db); // both plans read the same state of the database
+                    program = timedRun(db, paths, programSections(), {chosen, bimester - 1, programOutput.path()}, run);
+                    if (compare)
+                        ref = timedRun(db, paths, reference::referenceSections(), {chosen, bimester - 1, referenceOutput.path()}, run);
+                }
                 const bool identical = !compare || program.bytes == ref.bytes;
                 allIdentical = allIdentical && identical;
                 std::printf("%-4d %-6d %10lld %8.2f %10lld %8.2f %7.1f %10s %8.1f\n", bimester, chosen, program.statements,

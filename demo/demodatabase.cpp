@@ -7,6 +7,7 @@
 #include "demo/suiteschema.h"
 #include "shell/databasecreation.h"
 #include "shell/error.h"
+#include "shell/transaction.h"
 
 #include <QDate>
 
@@ -189,6 +190,7 @@ private:
     int m_year;
     QDate m_first, m_last;
     ProgressObserver *m_progress;
+    TransactionScope *m_transaction = nullptr; // while run() writes
     qint64 m_stageDone = 0;
     qint64 m_sinceCommit = 0;
     QMap<QString, qint64> m_counts;
@@ -230,8 +232,7 @@ void Builder::commitEvery(qint64 rows)
 {
     m_sinceCommit += rows;
     if (m_sinceCommit >= 250000) {
-        m_db.commit();
-        m_db.startTransaction();
+        m_transaction->commitAndContinue();
         m_sinceCommit = 0;
     }
 }
@@ -243,7 +244,8 @@ std::unique_ptr<BatchInserter> Builder::inserter(const QString &table, const QSt
 
 QMap<QString, qint64> Builder::run()
 {
-    m_db.startTransaction();
+    TransactionScope transaction(m_db);
+    m_transaction = &transaction;
     for (const EntityInfo &info : entities(m_profile.entityCount)) {
         Entity entity;
         entity.info = info;
@@ -260,7 +262,8 @@ QMap<QString, qint64> Builder::run()
     writeProgramming();
     writeLedger();
     writeCashBook();
-    m_db.commit();
+    transaction.commit();
+    m_transaction = nullptr;
     finish();
     return m_counts;
 }

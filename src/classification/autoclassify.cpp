@@ -179,19 +179,27 @@ void dropPendingEdit(Dataset &rows)
         rows.cancel();
 }
 
-// Writes the run's changes, then commits or rolls back with the outcome messages.
-void finishRun(TransactionScope &transaction, ClassificationData &data, ClassificationData::Set set,
-               ClassificationOutcome &outcome, const QString &failure, const QString &successCaption)
+// Writes the run's changes and commits them; a refused row leaves the transaction to the rollback
+// at the end of its scope.
+void writeRun(TransactionScope &transaction, ClassificationData &data, ClassificationData::Set set,
+              ClassificationOutcome &outcome)
 {
     outcome.refused = data.applyPending(set, &outcome.rowErrors);
+    if (outcome.refused > 0)
+        return;
+    transaction.commit();
+    outcome.succeeded = true;
+}
+
+// The outcome's messages, once the run's transaction has ended.
+void tellOutcome(ClassificationData &data, const ClassificationOutcome &outcome, const QString &failure,
+                 const QString &successCaption)
+{
     Messages &messages = data.messages();
-    if (outcome.refused > 0) {
-        transaction.rollback();
+    if (!outcome.succeeded) {
         messages.show(QStringLiteral("Erro"), MessageIcon::Error, failure);
         return;
     }
-    transaction.commit();
-    outcome.succeeded = true;
     messages.show(successCaption, MessageIcon::Information, kSuccess);
     messages.show(QStringLiteral("OK"), MessageIcon::Information, kReminder);
 }
@@ -238,20 +246,22 @@ ClassificationOutcome classifyLines(ClassificationData &data, ClassificationData
     Dataset &lines = data.dataset(set);
     ClassificationOutcome outcome;
     try {
-        TransactionScope transaction(data.db());
-        lines.first();
-        outcome.lines = lines.recordCount();
-        Gauge gauge(progress, outcome.lines);
-        while (!lines.eof()) {
-            if (classifyLine(lines)) {
-                lines.post();
-                ++outcome.changed;
+        {
+            TransactionScope transaction(data.db());
+            lines.first();
+            outcome.lines = lines.recordCount();
+            Gauge gauge(progress, outcome.lines);
+            while (!lines.eof()) {
+                if (classifyLine(lines)) {
+                    lines.post();
+                    ++outcome.changed;
+                }
+                gauge.step();
+                lines.next();
             }
-            gauge.step();
-            lines.next();
+            writeRun(transaction, data, set, outcome);
         }
-        finishRun(transaction, data, set, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"),
-                  QStringLiteral("Atenção"));
+        tellOutcome(data, outcome, QStringLiteral("Erro ao Efetuar a Classificação!!!"), QStringLiteral("Atenção"));
     } catch (...) {
         dropPendingEdit(lines);
         throw;
@@ -321,24 +331,27 @@ ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKi
             data.close(set);
     };
     try {
-        TransactionScope transaction(db);
-        EntityKinds entities(db);
-        rows.first();
-        outcome.lines = rows.recordCount();
-        Gauge gauge(progress, outcome.lines);
-        while (!rows.eof()) {
-            const QString category = rows.asString(categoryField);
-            if (!category.trimmed().isEmpty()) {
-                const auto codes = commitmentRule(category, entities.of(rows.value(QStringLiteral("EMPRESA"))));
-                if (codes && setCodes(rows, *codes)) {
-                    rows.post();
-                    ++outcome.changed;
+        {
+            TransactionScope transaction(db);
+            EntityKinds entities(db);
+            rows.first();
+            outcome.lines = rows.recordCount();
+            Gauge gauge(progress, outcome.lines);
+            while (!rows.eof()) {
+                const QString category = rows.asString(categoryField);
+                if (!category.trimmed().isEmpty()) {
+                    const auto codes = commitmentRule(category, entities.of(rows.value(QStringLiteral("EMPRESA"))));
+                    if (codes && setCodes(rows, *codes)) {
+                        rows.post();
+                        ++outcome.changed;
+                    }
                 }
+                gauge.step();
+                rows.next();
             }
-            gauge.step();
-            rows.next();
+            writeRun(transaction, data, set, outcome);
         }
-        finishRun(transaction, data, set, outcome, QStringLiteral("Erro ao efetuar a Classificação!!!"), QStringLiteral("OK"));
+        tellOutcome(data, outcome, QStringLiteral("Erro ao efetuar a Classificação!!!"), QStringLiteral("OK"));
     } catch (...) {
         dropPendingEdit(rows);
         try {

@@ -327,13 +327,14 @@ bool ClassificationData::save(Set set)
     Dataset &data = dataset(set);
     if (data.state() != Dataset::State::Browse)
         data.post(); // a refused post leaves nothing started
-    TransactionScope transaction(m_db);
     QStringList rowErrors;
-    if (applyPending(set, &rowErrors) == 0) {
-        transaction.commit();
-        return true;
-    }
-    transaction.rollback();
+    {
+        TransactionScope transaction(m_db);
+        if (applyPending(set, &rowErrors) == 0) {
+            transaction.commit();
+            return true;
+        }
+    } // rolled back: nothing of the save stays
     // The refused rows are named under the message, so that the user knows which to correct.
     m_messages->show(QStringLiteral("Erro"), MessageIcon::Error,
                      QStringLiteral("Erro ao Gravar os Dados!!!\r\r") + rowErrors.join(QLatin1Char('\r')));
@@ -346,8 +347,6 @@ void ClassificationData::cancel(Set set)
     if (data.state() != Dataset::State::Browse)
         data.cancel();
     data.revertAll();
-    if (m_db.inTransaction())
-        m_db.rollback();
 }
 
 void ClassificationData::resetEmpenho()

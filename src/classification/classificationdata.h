@@ -81,7 +81,7 @@ public:
     // with the refused rows named under it.
     // A post refused by its check propagates (PostRefused) with nothing written.
     bool save(Set set);
-    // "Cancela&r": drops every pending change and rolls back an active transaction.
+    // "Cancela&r": drops every pending change (a save's transaction never outlives the save).
     void cancel(Set set);
 
     // Opening a commitments window: CdsEmpenho closed and set back to its stored query, CFPRO_ANT and

@@ -30,6 +30,14 @@ void TransactionScope::commit()
     m_open = false;
 }
 
+void TransactionScope::commitAndContinue()
+{
+    if (!m_open)
+        return;
+    m_db.commit();
+    m_db.startTransaction();
+}
+
 void TransactionScope::rollback()
 {
     if (!m_open)

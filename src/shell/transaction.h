@@ -17,6 +17,10 @@ public:
 
     void commit();
     void rollback();
+    // Commits the work so far and goes on in a new transaction, which the scope then owns: a long
+    // load commits in chunks, since the engine keeps an undo log per transaction. Inside a
+    // transaction someone else started it does nothing.
+    void commitAndContinue();
 
 private:
     Database &m_db;

@@ -4,6 +4,7 @@
 #include "generator/sections.h"
 #include "shell/database.h"
 #include "shell/dataset.h"
+#include "shell/transaction.h"
 #include "support/testinstallation.h"
 
 #include <QStringList>
@@ -63,14 +64,10 @@ public:
         AccountContext context{db, m_run, m_row, m_cadastro, m_opcao, &m_tipo, &m_conta,
                                m_progress, m_cancel, m_installation.dataDir(), grouped};
         // As in a generation run: the sections read in one transaction, which writes nothing.
-        db.startTransaction();
-        try {
+        {
+            TransactionScope transaction(db);
             dispatchAccount(context, programSections());
-        } catch (...) {
-            db.rollback();
-            throw;
         }
-        db.rollback();
         return figuresOf(m_conta);
     }
 

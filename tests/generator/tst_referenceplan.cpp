@@ -3,6 +3,8 @@
 #include "generator/reference/referenceplan.h"
 #include "generatorfixture.h"
 #include "shell/database.h"
+#include "shell/databasecreation.h"
+#include "shell/transaction.h"
 
 #include <QtTest>
 
@@ -46,11 +48,12 @@ QString firstDifference(const QByteArray &program, const QByteArray &reference)
 
 void compareBothPlans(TestInstallation &installation, int entity, int bimester)
 {
-    Database &db = installation.db();
-    db.startTransaction();
-    const QByteArray program = planBytes(installation, programSections(), entity, bimester);
-    const QByteArray reference = planBytes(installation, reference::referenceSections(), entity, bimester);
-    db.rollback();
+    QByteArray program, reference;
+    {
+        TransactionScope transaction(installation.db()); // both plans read the same state
+        program = planBytes(installation, programSections(), entity, bimester);
+        reference = planBytes(installation, reference::referenceSections(), entity, bimester);
+    }
     QVERIFY(!program.isEmpty());
     QVERIFY2(program == reference, qUtf8Printable(firstDifference(program, reference)));
 }
@@ -348,5 +351,4 @@ void TestReferencePlan::edgeCases()
 }
 
 QTEST_GUILESS_MAIN(TestReferencePlan)
-#include "shell/databasecreation.h"
 #include "tst_referenceplan.moc"
