@@ -117,11 +117,4 @@ QString commitmentSourceFilter(const CommitmentLine &line, CommitmentKind kind, 
     return use == FilterUse::Colouring ? QStringLiteral("TIPO = 'P'") : kPreviousYearsLookup;
 }
 
-QString entityFilter(int entity)
-{
-    if (entity == 0)
-        return QString();
-    return QStringLiteral("EMPRESA = '%1'").arg(entity);
-}
-
 } // namespace orbqz

@@ -28,7 +28,4 @@ QString expenseSourceColouringFilter(const ExpenseLine &line);
 // unpaid-commitment ("P") rows as the earlier years' grid does, whatever its expense line.
 QString commitmentSourceFilter(const CommitmentLine &line, CommitmentKind kind, FilterUse use);
 
-// The entity filter of the revenue and expense lines ("EMPRESA = '3'"); empty for entity 0 (all).
-QString entityFilter(int entity);
-
 } // namespace orbqz

@@ -374,11 +374,17 @@ const ReferenceTables &ClassificationData::references()
     return *m_references;
 }
 
-QString ClassificationData::previousYearsEntityFilter(int entity)
+QString ClassificationData::entityFilter(int entity)
 {
-    if (entity == 0)
-        return QString();
-    return QStringLiteral("EMPRESA = %1").arg(entity);
+    return entity > 0 ? orbqz::entityFilter(QStringLiteral("EMPRESA"), entity) : QString();
+}
+
+void ClassificationData::filterByEntity(Set set, int entity)
+{
+    Dataset &rows = dataset(set);
+    const QString filter = entityFilter(entity);
+    rows.setFilter(filter);
+    rows.setFiltered(!filter.isEmpty());
 }
 
 QStringList ClassificationData::entityEntries()

@@ -94,9 +94,11 @@ public:
     // The reference codes of the five reference sets (opened on first need).
     const ReferenceTables &references();
 
-    // The earlier years' commitments of one entity: "EMPRESA = n" on their expense line's entity;
-    // empty for entity 0.
-    static QString previousYearsEntityFilter(int entity);
+    // The lines of one entity, by EMPRESA (the commitments' is their expense line's): "EMPRESA = '3'";
+    // empty for entity 0, the consolidated one, whose list shows every line.
+    static QString entityFilter(int entity);
+    // Shows the rows of `set` of one entity only; entity 0 (or none, -1) shows every row.
+    void filterByEntity(Set set, int entity);
 
     // The entries of the classification windows' entity list: "0000 - CONSOLIDADO", then one
     // entityEntry() per entity in table order (shown in capitals by the list).

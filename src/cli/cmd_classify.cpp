@@ -1,5 +1,4 @@
 #include "classification/autoclassify.h"
-#include "classification/chartfilters.h"
 #include "classification/classificationdata.h"
 #include "cli/cliutil.h"
 #include "cli/commands.h"
@@ -109,13 +108,7 @@ int runClassifyCommand(const QStringList &args)
 
         const ClassificationData::Set set = setOf(kind);
         data.open(set);
-        Dataset &rows = data.dataset(set);
-        const QString filter = kind == Kind::CommitmentsPrevious ? ClassificationData::previousYearsEntityFilter(entity)
-                                                                 : entityFilter(entity);
-        if (!filter.isEmpty()) {
-            rows.setFilter(filter);
-            rows.setFiltered(true);
-        }
+        data.filterByEntity(set, entity);
 
         TerminalProgress progress(QStringLiteral("Classificação Automática"));
         ClassificationOutcome outcome;

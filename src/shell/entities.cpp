@@ -30,4 +30,9 @@ bool entityExists(Database &db, int code)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?"), {code}) > 0;
 }
 
+QString entityFilter(const QString &field, int code)
+{
+    return QStringLiteral("%1 = '%2'").arg(field, QString::number(code));
+}
+
 } // namespace orbqz

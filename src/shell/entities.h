@@ -22,6 +22,11 @@ QString entityEntry(int code, const QString &name);
 // entry names none.
 int entityOfEntry(const QString &entry);
 
+// The table filter (client dataset syntax) that keeps the rows of one entity: "EMPRESA = '3'", with
+// the entity field as the table names it. Every filter of rows by entity is this one, so that the
+// windows, the command line and the generator keep the same rows of the same table.
+QString entityFilter(const QString &field, int code);
+
 // Whether the table holds an entity of this code.
 bool entityExists(Database &db, int code);
 

@@ -144,7 +144,7 @@ void TestAutoClassify::revenueHonoursEntityFilter()
     RecordedMessages messages;
     ClassificationData data(db, messages);
     data.open(ClassificationData::Set::Recdis);
-    data.CdsRecdis().setFilter(entityFilter(3));
+    data.CdsRecdis().setFilter(ClassificationData::entityFilter(3));
     data.CdsRecdis().setFiltered(true);
     RecordingProgress progress;
     const ClassificationOutcome outcome = classifyRevenue(data, &progress);

@@ -143,10 +143,10 @@ void TestClassificationData::previousYearsEntityFilter()
     data.open(ClassificationData::Set::Empenho);
     Dataset &rows = data.CdsEmpenho();
     QCOMPARE(rows.recordCount(), 3);
-    rows.setFilter(ClassificationData::previousYearsEntityFilter(3));
+    rows.setFilter(ClassificationData::entityFilter(3));
     rows.setFiltered(true);
     QCOMPARE(rows.recordCount(), 2);
-    rows.setFilter(ClassificationData::previousYearsEntityFilter(2));
+    rows.setFilter(ClassificationData::entityFilter(2));
     QCOMPARE(rows.recordCount(), 0);
 }
 

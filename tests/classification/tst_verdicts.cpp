@@ -1,4 +1,5 @@
 #include "classification/chartfilters.h"
+#include "classification/classificationdata.h"
 #include "classification/commitmentcheck.h"
 #include "classification/verdicts.h"
 
@@ -260,8 +261,8 @@ void TestVerdicts::lookupFilters_data()
     QTest::newRow("F3 on an earlier years' commitment")
         << commitmentSourceFilter(commitment, CommitmentKind::PreviousYears, FilterUse::Lookup)
         << "TIPO = 'P' AND CODTIPO = '01' OR CODTIPO = '10' OR CODTIPO = '06' OR CODTIPO = '07' OR CODTIPO = '15' OR CODTIPO = '16'";
-    QTest::newRow("entity 3") << entityFilter(3) << "EMPRESA = '3'";
-    QTest::newRow("entity 0: all") << entityFilter(0) << "";
+    QTest::newRow("entity 3") << ClassificationData::entityFilter(3) << "EMPRESA = '3'";
+    QTest::newRow("entity 0: all") << ClassificationData::entityFilter(0) << "";
 }
 
 void TestVerdicts::lookupFilters()

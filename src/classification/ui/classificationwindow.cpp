@@ -299,10 +299,7 @@ void ClassificationWindow::pickEntity(int index)
         return;
     const int entity = ClassificationData::entityOfEntry(m_entities->itemData(index).toString());
     try {
-        Dataset &rows = lines();
-        const QString filter = entity > 0 ? entityFilter(entity) : QString();
-        rows.setFilter(filter);
-        rows.setFiltered(!filter.isEmpty());
+        m_data.filterByEntity(m_set, entity);
     } catch (const Error &e) {
         m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
     }
