@@ -1,4 +1,5 @@
 #pragma once
+#include "manual/entrylayout.h"
 #include "shell/dataset.h"
 #include "shell/entities.h"
 
@@ -11,24 +12,6 @@
 // counter-guarantees, continuing PPP expenses and processed financial obligations. Each lives in a
 // data packet file of the year's data directory, one row set per entity, read by the generator.
 namespace orbqz::manual {
-
-enum class EntryKind { Guarantees, Ppp, Obligations };
-
-struct EntryItem {
-    QString code;
-    QString text;
-};
-
-// The twelve guarantee items (Codigo, Descricao) and the eight obligation items (Tipo, nome), in
-// the order in which each entity's rows are created.
-const std::vector<EntryItem> &guaranteeItems();
-const std::vector<EntryItem> &obligationItems();
-
-// The file's name in the data directory and its fields, in the order written.
-QString entryFileName(EntryKind kind);
-std::vector<FieldDef> entryFields(EntryKind kind);
-// The entity field's name as each file spells it ("Entidade" or "ENTIDADE").
-QString entityFieldName(EntryKind kind);
 
 // The table filter of one entity, the code without leading zeros: "ENTIDADE = '7'".
 QString entityFilter(int code);
