@@ -3,8 +3,10 @@
 // balances and tax-incentive expense lines.
 #include "generator/sections.h"
 
+#include "manual/entrylayout.h"
 #include "shell/database.h"
 #include "shell/dataset.h"
+#include "shell/entities.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -17,19 +19,19 @@ namespace orbqz::sections {
 
 void financialObligations(AccountContext &account)
 {
+    const manual::EntryKind kind = manual::EntryKind::Obligations;
     double amount = 0;
-    const QString path = dataFile(account, QStringLiteral("ORBQZ_Obrig2008.XML"));
+    const QString path = dataFile(account, manual::entryFileName(kind));
     if (!path.isEmpty()) {
         Dataset table;
-        loadDataFile(path, {QStringLiteral("Entidade"), QStringLiteral("Tipo"), QStringLiteral("nome"), QStringLiteral("valor")},
-                     table);
+        loadDataFile(path, manual::entryFieldNames(kind), table);
         // For all entities the table is not filtered: the first row of the item in file order counts.
         if (!account.run.allEntities()) {
-            table.setFilter(QStringLiteral("entidade = '%1' ").arg(account.run.entityCode));
+            table.setFilter(entityFilter(manual::entityFieldName(kind), account.run.entityCode));
             table.setFiltered(true);
         }
-        if (table.locate(QStringLiteral("Tipo"), account.row.contaValue))
-            amount = table.asFloat(QStringLiteral("valor"));
+        if (table.locate(manual::itemCodeField(kind), account.row.contaValue))
+            amount = table.asFloat(manual::obligationAmountField());
     }
     account.addPeriodicidade().addFigure(QStringLiteral("valor_processado"), amount);
 }
@@ -217,20 +219,18 @@ void taxIncentives(AccountContext &account)
 
 void guarantees(AccountContext &account)
 {
-    const QString path = dataFile(account, QStringLiteral("ORBQZ_Garantia2008.xml"));
+    const manual::EntryKind kind = manual::EntryKind::Guarantees;
+    const QString path = dataFile(account, manual::entryFileName(kind));
     double amount = 0;
     if (!path.isEmpty()) {
-        QStringList fields{QStringLiteral("Entidade"), QStringLiteral("Codigo"), QStringLiteral("Descricao")};
-        for (int bimester = 1; bimester <= 6; ++bimester)
-            fields << QStringLiteral("Valor%1").arg(bimester);
         Dataset table;
-        loadDataFile(path, fields, table);
+        loadDataFile(path, manual::entryFieldNames(kind), table);
         // Filtered for entity 0 as well: the consolidated report has no guarantees of its own.
-        table.setFilter(QStringLiteral("ENTIDADE = %1").arg(account.run.entityCode));
+        table.setFilter(entityFilter(manual::entityFieldName(kind), account.run.entityCode));
         table.setFiltered(true);
         // The bimester's amount is split equally between its two months.
-        if (table.locate(QStringLiteral("Codigo"), account.row.contaValue))
-            amount = table.asFloat(QStringLiteral("VALOR") + account.run.bimesterDigit) / 2;
+        if (table.locate(manual::itemCodeField(kind), account.row.contaValue))
+            amount = table.asFloat(manual::guaranteeAmountField(account.run.bimesterDigit.toInt())) / 2;
     }
     for (int month = 0; month < 2; ++month)
         account.addPeriodicidade().addFigure(QStringLiteral("valor_realizado"), amount);

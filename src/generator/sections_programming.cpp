@@ -1,7 +1,9 @@
 // "Programação Financeira" and "De Caráter Continuado Derivada das PPP", two options of "Despesas".
 #include "generator/sections.h"
 
+#include "manual/entrylayout.h"
 #include "shell/dataset.h"
+#include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
 #include "shell/typednumber.h"
@@ -32,11 +34,10 @@ const QString kProgramming = QStringLiteral(
 
 const int kFirstMonthColumn = 3; // after EMPRESA, NOME and ADM
 
-// The PPP figures as the generator reads them, and the file the PPP entry window writes.
+// The PPP figures as the generator reads them, a file of another module laid out as the PPP entry file.
 const QString kPppFiguresFile = QStringLiteral("ORBQZ_PPP2008.FDB");
-const QString kPppEntryFile = QStringLiteral("ORBQZ_PPP2008.xml");
 
-const char *const kPppFigureNames[11] = {
+const char *const kPppFigureNames[manual::kPppYears] = {
     "valor_exercicioanterior", "valor_exercicioatual", "valor_exercicio01", "valor_exercicio02",
     "valor_exercicio03",       "valor_exercicio04",    "valor_exercicio05", "valor_exercicio06",
     "valor_exercicio07",       "valor_exercicio08",    "valor_exercicio09"};
@@ -78,27 +79,26 @@ double pppNumber(const QString &text, int entity, const QString &field)
 // Without a file they are zeros.
 void pppExpenses(AccountContext &account)
 {
+    const manual::EntryKind kind = manual::EntryKind::Ppp;
     const RunValues &run = account.run;
-    double values[11] = {};
+    double values[manual::kPppYears] = {};
     account.conta->value = QStringLiteral("De Caráter Continuado Derivada das PPP");
     QString path = dataFile(account, kPppFiguresFile);
     // The figures typed in the PPP entry window are in the entry file; without the figures file
     // that is where they are found.
     if (path.isEmpty())
-        path = dataFile(account, kPppEntryFile);
+        path = dataFile(account, manual::entryFileName(kind));
     if (!path.isEmpty()) {
-        QStringList fields = {QStringLiteral("ENTIDADE")};
-        for (int i = 1; i <= 11; ++i)
-            fields << QStringLiteral("ANO%1").arg(i);
+        const QStringList fields = manual::entryFieldNames(kind);
         Dataset table;
         loadDataFile(path, fields, table);
         if (!run.allEntities()) {
-            table.setFilter(QStringLiteral("ENTIDADE = %1").arg(run.entityCode));
+            table.setFilter(entityFilter(manual::entityFieldName(kind), run.entityCode));
             table.setFiltered(true);
         }
         table.first();
-        const int entity = table.isEmpty() ? run.entityCode : int(table.asInt(QStringLiteral("ENTIDADE")));
-        for (int i = 0; i < 11; ++i) {
+        const int entity = table.isEmpty() ? run.entityCode : int(table.asInt(manual::entityFieldName(kind)));
+        for (int i = 0; i < manual::kPppYears; ++i) {
             const QString field = fields.at(i + 1);
             const QString text = table.isEmpty() ? QString() : table.asString(field);
             try {
@@ -111,7 +111,7 @@ void pppExpenses(AccountContext &account)
         }
     }
     TXMLPeriodicidadeType &p = account.addPeriodicidade();
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < manual::kPppYears; ++i)
         p.addFigure(QString::fromLatin1(kPppFigureNames[i]), values[i]);
 }
 

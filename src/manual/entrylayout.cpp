@@ -75,22 +75,55 @@ std::vector<FieldDef> entryFields(EntryKind kind)
     std::vector<FieldDef> fields{intField(entityFieldName(kind))};
     switch (kind) {
     case EntryKind::Guarantees:
-        fields.push_back(FieldDef::string(QStringLiteral("Codigo"), 10));
-        fields.push_back(FieldDef::string(QStringLiteral("Descricao"), 100));
+        fields.push_back(FieldDef::string(itemCodeField(kind), 10));
+        fields.push_back(FieldDef::string(itemTextField(kind), 100));
         for (int b = 1; b <= kGuaranteeBimesters; ++b)
-            fields.push_back(floatField(QStringLiteral("Valor%1").arg(b)));
+            fields.push_back(floatField(guaranteeAmountField(b)));
         break;
     case EntryKind::Ppp:
         for (int y = 1; y <= kPppYears; ++y)
-            fields.push_back(FieldDef::string(QStringLiteral("ANO%1").arg(y), 20));
+            fields.push_back(FieldDef::string(pppYearField(y), 20));
         break;
     case EntryKind::Obligations:
-        fields.push_back(FieldDef::string(QStringLiteral("Tipo"), 15));
-        fields.push_back(FieldDef::string(QStringLiteral("nome"), 50));
-        fields.push_back(floatField(QStringLiteral("valor")));
+        fields.push_back(FieldDef::string(itemCodeField(kind), 15));
+        fields.push_back(FieldDef::string(itemTextField(kind), 50));
+        fields.push_back(floatField(obligationAmountField()));
         break;
     }
     return fields;
+}
+
+QStringList entryFieldNames(EntryKind kind)
+{
+    QStringList names;
+    for (const FieldDef &field : entryFields(kind))
+        names << field.name;
+    return names;
+}
+
+QString itemCodeField(EntryKind kind)
+{
+    return kind == EntryKind::Guarantees ? QStringLiteral("Codigo") : QStringLiteral("Tipo");
+}
+
+QString itemTextField(EntryKind kind)
+{
+    return kind == EntryKind::Guarantees ? QStringLiteral("Descricao") : QStringLiteral("nome");
+}
+
+QString guaranteeAmountField(int bimester)
+{
+    return QStringLiteral("Valor%1").arg(bimester);
+}
+
+QString obligationAmountField()
+{
+    return QStringLiteral("valor");
+}
+
+QString pppYearField(int year)
+{
+    return QStringLiteral("ANO%1").arg(year);
 }
 
 QString pppYearTitle(const QString &fieldName)

@@ -41,11 +41,6 @@ void checkRow(EntryKind kind, Dataset &row)
 
 } // namespace
 
-QString entityFilter(int code)
-{
-    return QStringLiteral("ENTIDADE = '%1'").arg(code);
-}
-
 QString displayAmount(double value)
 {
     static const QLocale brazilian(QLocale::Portuguese, QLocale::Brazil);

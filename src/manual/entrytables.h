@@ -13,9 +13,6 @@
 // data packet file of the year's data directory, one row set per entity, read by the generator.
 namespace orbqz::manual {
 
-// The table filter of one entity, the code without leading zeros: "ENTIDADE = '7'".
-QString entityFilter(int code);
-
 // An amount as the grids show it: "#,0.00" in the Brazilian form ("1.234,56", "-0,50").
 QString displayAmount(double value);
 

@@ -37,7 +37,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 void filterOn(Dataset &table, int entity)
 {
-    table.setFilter(entityFilter(entity));
+    table.setFilter(entityFilter(QStringLiteral("ENTIDADE"), entity));
     table.setFiltered(true);
 }
 
@@ -148,7 +148,7 @@ void TestEntryTables::entityEntryAndFilter()
     file.open({{7, QStringLiteral("Autarquia")}, {12000, QStringLiteral("Fundo")}});
     const QString entry = entityEntry(7, QStringLiteral("Autarquia"));
     QCOMPARE(entry, QStringLiteral("0007 - Autarquia"));
-    QCOMPARE(entityFilter(entityOfEntry(entry)), QStringLiteral("ENTIDADE = '7'"));
+    QCOMPARE(entityFilter(entityFieldName(EntryKind::Guarantees), entityOfEntry(entry)), QStringLiteral("Entidade = '7'"));
     filterOn(file.table(), 7);
     QCOMPARE(file.table().recordCount(), 12);
     QCOMPARE(file.table().asInt(QStringLiteral("Entidade")), 7);

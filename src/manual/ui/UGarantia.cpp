@@ -7,12 +7,14 @@ namespace {
 EntryWindow::Setup guaranteesSetup()
 {
     // The entity and the item identify a row: only the amounts are typed.
-    QList<GridColumn> columns{{QStringLiteral("Entidade"), QStringLiteral("Entidade ZEPHO"), 112, false},
-                                     {QStringLiteral("Codigo"), QStringLiteral("Código"), 54, false},
-                                     {QStringLiteral("Descricao"), QStringLiteral("Descrição"), 420, false}};
-    for (int b = 1; b <= 6; ++b)
-        columns.append({QStringLiteral("Valor%1").arg(b), QStringLiteral("Vlr. %1º Bim.").arg(b), 100, true});
-    return {manual::EntryKind::Guarantees, QStringLiteral("Garantias e Contragarantias"), std::move(columns), true};
+    using manual::EntryKind;
+    const EntryKind kind = EntryKind::Guarantees;
+    QList<GridColumn> columns{{manual::entityFieldName(kind), QStringLiteral("Entidade ZEPHO"), 112, false},
+                              {manual::itemCodeField(kind), QStringLiteral("Código"), 54, false},
+                              {manual::itemTextField(kind), QStringLiteral("Descrição"), 420, false}};
+    for (int b = 1; b <= manual::kGuaranteeBimesters; ++b)
+        columns.append({manual::guaranteeAmountField(b), QStringLiteral("Vlr. %1º Bim.").arg(b), 100, true});
+    return {kind, QStringLiteral("Garantias e Contragarantias"), std::move(columns), true};
 }
 
 } // namespace

@@ -9,11 +9,13 @@ namespace {
 EntryWindow::Setup obligationsSetup()
 {
     // The item code decides which court account the amount feeds, so it stays editable.
-    QList<GridColumn> columns{{QStringLiteral("Entidade"), QStringLiteral("Entidade ZEPHO"), 112, false},
-                                     {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 68, true},
-                                     {QStringLiteral("nome"), QStringLiteral("Nome"), 451, true},
-                                     {QStringLiteral("valor"), QStringLiteral("Valor Processado"), 130, true}};
-    return {manual::EntryKind::Obligations, QStringLiteral("Obrigações Financeiras"), std::move(columns), true};
+    using manual::EntryKind;
+    const EntryKind kind = EntryKind::Obligations;
+    QList<GridColumn> columns{{manual::entityFieldName(kind), QStringLiteral("Entidade ZEPHO"), 112, false},
+                              {manual::itemCodeField(kind), QStringLiteral("Tipo"), 68, true},
+                              {manual::itemTextField(kind), QStringLiteral("Nome"), 451, true},
+                              {manual::obligationAmountField(), QStringLiteral("Valor Processado"), 130, true}};
+    return {kind, QStringLiteral("Obrigações Financeiras"), std::move(columns), true};
 }
 
 } // namespace

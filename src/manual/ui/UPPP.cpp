@@ -6,11 +6,13 @@ namespace {
 
 EntryWindow::Setup pppSetup()
 {
-    QList<GridColumn> columns{{QStringLiteral("ENTIDADE"), QStringLiteral("Entidade ZEPHO"), 112, false}};
-    // The year titles are fixed: they do not follow the fiscal year.
-    for (int y = 1; y <= 11; ++y)
-        columns.append({QStringLiteral("ANO%1").arg(y), QString::number(2006 + y), 84, true});
-    return {manual::EntryKind::Ppp, QStringLiteral("Despesas de Caráter Continuado Derivada da PPP"), std::move(columns), false};
+    using manual::EntryKind;
+    QList<GridColumn> columns{{manual::entityFieldName(EntryKind::Ppp), QStringLiteral("Entidade ZEPHO"), 112, false}};
+    for (int y = 1; y <= manual::kPppYears; ++y) {
+        const QString field = manual::pppYearField(y);
+        columns.append({field, manual::pppYearTitle(field), 84, true});
+    }
+    return {EntryKind::Ppp, QStringLiteral("Despesas de Caráter Continuado Derivada da PPP"), std::move(columns), false};
 }
 
 } // namespace

@@ -187,7 +187,7 @@ void EntryWindow::applyEntityFilter()
     if (m_cbEntidade) {
         try {
             // Without an entity nothing is shown rather than every entity's rows.
-            table.setFilter(manual::entityFilter(entityOfEntry(m_cbEntidade->currentText())));
+            table.setFilter(entityFilter(manual::entityFieldName(m_setup.kind), entityOfEntry(m_cbEntidade->currentText())));
             table.setFiltered(true);
         } catch (const Error &e) {
             m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning, e.text());
