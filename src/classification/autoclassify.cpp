@@ -315,7 +315,7 @@ ClassificationOutcome classifyCommitments(ClassificationData &data, CommitmentKi
     using Set = ClassificationData::Set;
     const bool previousYears = kind == CommitmentKind::PreviousYears;
     const Set set = previousYears ? Set::Empenho : Set::RestosEx;
-    const QString categoryField = previousYears ? QStringLiteral("CATEC_ANT") : QStringLiteral("CATEC");
+    const QString categoryField = CommitmentLine::categoryColumn(kind);
     Database &db = data.db();
     Dataset &rows = data.dataset(set);
     ClassificationOutcome outcome;

@@ -89,6 +89,20 @@ QString expenseAccountFilter(const ExpenseLine &line, FilterUse use)
     return filter;
 }
 
+std::optional<QString> revenueAccountLookup(const RevenueLine &line)
+{
+    if (trimmedRight(line.extra) == QLatin1String("S"))
+        return std::nullopt;
+    return revenueAccountFilter(line, FilterUse::Lookup);
+}
+
+std::optional<QString> expenseAccountLookup(const ExpenseLine &line)
+{
+    if (line.catec.trimmed().isEmpty() || trimmedRight(line.extra) == QLatin1String("S"))
+        return std::nullopt;
+    return expenseAccountFilter(line, FilterUse::Lookup);
+}
+
 QString expenseGroupFilter(const ExpenseLine &line, FilterUse use)
 {
     QString filter = use == FilterUse::Colouring ? QStringLiteral("TIPO = 'V'")

@@ -77,9 +77,8 @@ CommitmentLine readCommitment(const RowReader &r, CommitmentKind kind)
 {
     CommitmentLine line;
     line.balco = r.text(QStringLiteral("BALCO"));
-    const bool previous = kind == CommitmentKind::PreviousYears;
-    line.functional = r.text(previous ? QStringLiteral("CFPRO_ANT") : QStringLiteral("CFPRO"));
-    line.category = r.text(previous ? QStringLiteral("CATEC_ANT") : QStringLiteral("CATEC"));
+    line.functional = r.text(CommitmentLine::functionalColumn(kind));
+    line.category = r.text(CommitmentLine::categoryColumn(kind));
     line.grupoOrb = r.text(QStringLiteral("GRUPO_ORB"));
     line.codOrb = r.text(QStringLiteral("COD_ORB"));
     return line;
@@ -115,6 +114,16 @@ CommitmentLine CommitmentLine::fromCurrentRow(const Dataset &commitments, Commit
 CommitmentLine CommitmentLine::fromStoredRow(const Dataset &commitments, int storedRow, CommitmentKind kind)
 {
     return readCommitment(RowReader(commitments, storedRow), kind);
+}
+
+QString CommitmentLine::functionalColumn(CommitmentKind kind)
+{
+    return kind == CommitmentKind::PreviousYears ? QStringLiteral("CFPRO_ANT") : QStringLiteral("CFPRO");
+}
+
+QString CommitmentLine::categoryColumn(CommitmentKind kind)
+{
+    return kind == CommitmentKind::PreviousYears ? QStringLiteral("CATEC_ANT") : QStringLiteral("CATEC");
 }
 
 } // namespace orbqz

@@ -56,6 +56,10 @@ struct CommitmentLine {
 
     static CommitmentLine fromCurrentRow(const Dataset &commitments, CommitmentKind kind);
     static CommitmentLine fromStoredRow(const Dataset &commitments, int storedRow, CommitmentKind kind);
+
+    // The columns that `functional` and `category` are read from for each kind of commitment.
+    static QString functionalColumn(CommitmentKind kind);
+    static QString categoryColumn(CommitmentKind kind);
 };
 
 } // namespace orbqz

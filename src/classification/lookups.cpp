@@ -84,6 +84,17 @@ CourtChartLookup::Choice CourtChartLookup::current() const
     return {m_rows.asString(QStringLiteral("CODTIPO")), m_rows.asString(QStringLiteral("NUM_CONTABIL"))};
 }
 
+void takeChartChoice(Dataset &lines, ChartLookupFor lookup, const CourtChartLookup::Choice &choice)
+{
+    const auto textOrNull = [](const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    if (lookup == ChartLookupFor::Account) {
+        lines.setValue(QStringLiteral("BALCO_ORB"), textOrNull(choice.account));
+    } else {
+        lines.setValue(QStringLiteral("GRUPO_ORB"), textOrNull(choice.group));
+        lines.setValue(QStringLiteral("COD_ORB"), textOrNull(choice.account));
+    }
+}
+
 // ---------------------------------------------------------------- economic categories
 
 CategoryLookup::CategoryLookup(Database &db)

@@ -43,6 +43,12 @@ private:
     Dataset m_rows;
 };
 
+// What a row chosen in the court chart lookup gives the current classification line: the F2 lookup
+// its account (BALCO_ORB), the F3 lookup its group and code (GRUPO_ORB, COD_ORB). An empty value is
+// written as NULL.
+enum class ChartLookupFor { Account, GroupAndCode };
+void takeChartChoice(Dataset &lines, ChartLookupFor lookup, const CourtChartLookup::Choice &choice);
+
 // The economic category lookup (CdsCatec over TABCATEC), with the same treatment of the text.
 class CategoryLookup {
 public:

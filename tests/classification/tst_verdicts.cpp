@@ -68,6 +68,8 @@ private slots:
     void commitment();
     void lookupFilters_data();
     void lookupFilters();
+    void accountLookupOffered_data();
+    void accountLookupOffered();
     void postCheckMessages_data();
     void postCheckMessages();
 };
@@ -270,6 +272,45 @@ void TestVerdicts::lookupFilters()
     QFETCH(QString, filter);
     QFETCH(QString, expected);
     QCOMPARE(filter, expected);
+}
+
+// Where F2 offers nothing: an extra-budget line, and an expense line without an economic category,
+// whatever blanks the suite's CHAR columns pad them with.
+void TestVerdicts::accountLookupOffered_data()
+{
+    QTest::addColumn<bool>("revenue");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("catec");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("revenue, budget line") << true << "N" << "" << true;
+    QTest::newRow("revenue, extra-budget") << true << "S" << "" << false;
+    QTest::newRow("revenue, extra-budget padded") << true << "S " << "" << false;
+    QTest::newRow("expense, budget line") << false << "N" << "3.1.90.11.00" << true;
+    QTest::newRow("expense, extra-budget") << false << "S" << "3.1.90.11.00" << false;
+    QTest::newRow("expense without a category") << false << "N" << "" << false;
+    QTest::newRow("expense with a blank category") << false << "N" << "            " << false;
+}
+
+void TestVerdicts::accountLookupOffered()
+{
+    QFETCH(bool, revenue);
+    QFETCH(QString, extra);
+    QFETCH(QString, catec);
+    QFETCH(bool, offered);
+    std::optional<QString> filter;
+    if (revenue) {
+        RevenueLine line;
+        line.codre = QStringLiteral("1112.02.00");
+        line.extra = extra;
+        filter = revenueAccountLookup(line);
+    } else {
+        ExpenseLine line;
+        line.catec = catec;
+        line.extra = extra;
+        line.dotac = 1;
+        filter = expenseAccountLookup(line);
+    }
+    QCOMPARE(filter.has_value(), offered);
 }
 
 void TestVerdicts::postCheckMessages_data()

@@ -33,10 +33,7 @@ LineVerdicts TFrmDespesa::verdictsOf(int storedRow) const
 
 std::optional<QString> TFrmDespesa::accountLookupFilter() const
 {
-    const ExpenseLine line = ExpenseLine::fromCurrentRow(lines());
-    if (line.catec.trimmed().isEmpty() || trimmedRight(line.extra) == QLatin1String("S"))
-        return std::nullopt;
-    return expenseAccountFilter(line, FilterUse::Lookup);
+    return expenseAccountLookup(ExpenseLine::fromCurrentRow(lines()));
 }
 
 QString TFrmDespesa::sourceLookupFilter() const

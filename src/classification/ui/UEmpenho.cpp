@@ -34,10 +34,11 @@ void TFrmEmpenho::lookupCategory()
     try {
         TFrmPesCatec dialog(data().db(), messages(), this);
         dialog.reopen();
-        dialog.positionOn(lines().asString(QStringLiteral("CATEC_ANT")));
+        const QString category = CommitmentLine::categoryColumn(kind());
+        dialog.positionOn(lines().asString(category));
         const std::optional<QString> chosen = m_categoryRunner(dialog);
         if (chosen && !chosen->isEmpty())
-            lines().setValue(QStringLiteral("CATEC_ANT"), *chosen);
+            lines().setValue(category, *chosen);
     } catch (const Error &e) {
         messages().show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
     }

@@ -28,10 +28,7 @@ LineVerdicts TFrmReceita::verdictsOf(int storedRow) const
 
 std::optional<QString> TFrmReceita::accountLookupFilter() const
 {
-    const RevenueLine line = RevenueLine::fromCurrentRow(lines());
-    if (trimmedRight(line.extra) == QLatin1String("S"))
-        return std::nullopt; // an extra-budget line has no court account
-    return revenueAccountFilter(line, FilterUse::Lookup);
+    return revenueAccountLookup(RevenueLine::fromCurrentRow(lines()));
 }
 
 QString TFrmReceita::sourceLookupFilter() const

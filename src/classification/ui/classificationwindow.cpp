@@ -330,14 +330,7 @@ void ClassificationWindow::lookupKey(int key)
         const auto chosen = m_lookup(*filter);
         if (!chosen)
             return;
-        const auto textOrNull = [](const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-        Dataset &rows = lines();
-        if (account) {
-            rows.setValue(QStringLiteral("BALCO_ORB"), textOrNull(chosen->account));
-        } else {
-            rows.setValue(QStringLiteral("GRUPO_ORB"), textOrNull(chosen->group));
-            rows.setValue(QStringLiteral("COD_ORB"), textOrNull(chosen->account));
-        }
+        takeChartChoice(lines(), account ? ChartLookupFor::Account : ChartLookupFor::GroupAndCode, *chosen);
     } catch (const Error &e) {
         m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
     }

@@ -9,6 +9,8 @@ namespace orbqz::ui {
 QList<GridColumn> CommitmentWindow::columnsOf(CommitmentKind kind)
 {
     const bool previous = kind == CommitmentKind::PreviousYears;
+    const QString functional = CommitmentLine::functionalColumn(kind);
+    const QString category = CommitmentLine::categoryColumn(kind);
     return {{QStringLiteral("NEMPG"), QStringLiteral("Empenho"), 70},
             {QStringLiteral("FICHA"), QStringLiteral("Ficha"), 55},
             {QStringLiteral("EMPRESA"), QStringLiteral("Ent."), 40},
@@ -17,9 +19,8 @@ QList<GridColumn> CommitmentWindow::columnsOf(CommitmentKind kind)
             {QStringLiteral("CODIF"), QStringLiteral("Fornec."), 60},
             {QStringLiteral("VINGRUPO"), QStringLiteral("VinGr."), 50},
             {QStringLiteral("VINCODIGO"), QStringLiteral("VinCod."), 55},
-            {previous ? QStringLiteral("CFPRO_ANT") : QStringLiteral("CFPRO"), QStringLiteral("Funcional"), 165, previous},
-            {previous ? QStringLiteral("CATEC_ANT") : QStringLiteral("CATEC"),
-             previous ? QStringLiteral("Categ.Econ.(F2)") : QStringLiteral("Categ.Economica"), 110, previous},
+            {functional, QStringLiteral("Funcional"), 165, previous},
+            {category, previous ? QStringLiteral("Categ.Econ.(F2)") : QStringLiteral("Categ.Economica"), 110, previous},
             {QStringLiteral("GRUPO_ORB"), QStringLiteral("Gr.ORB(F3)"), 80, true},
             {QStringLiteral("COD_ORB"), QStringLiteral("Fonte ORB(F3)"), 110, true}};
 }
@@ -32,9 +33,8 @@ CommitmentWindow::CommitmentWindow(ClassificationData &data, Messages &messages,
                            objectName, caption, columnsOf(kind), parent),
       m_kind(kind)
 {
-    const bool previous = kind == CommitmentKind::PreviousYears;
-    m_functionalColumn = model()->columnOf(previous ? QStringLiteral("CFPRO_ANT") : QStringLiteral("CFPRO"));
-    m_categoryColumn = model()->columnOf(previous ? QStringLiteral("CATEC_ANT") : QStringLiteral("CATEC"));
+    m_functionalColumn = model()->columnOf(CommitmentLine::functionalColumn(kind));
+    m_categoryColumn = model()->columnOf(CommitmentLine::categoryColumn(kind));
     m_groupColumn = model()->columnOf(QStringLiteral("GRUPO_ORB"));
     m_sourceColumn = model()->columnOf(QStringLiteral("COD_ORB"));
     setEditOnDoubleClick(false);
