@@ -1,28 +1,31 @@
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 namespace orbqz {
+
+using namespace templatenames;
 
 const SectionTable &programSections()
 {
     using namespace sections;
     static const SectionTable table{
-        {QStringLiteral("Receitas"), revenue},
-        {QStringLiteral("Despesas"), expense},
-        {QStringLiteral("Despesas por Função/Subfunção"), expenseByFunction},
-        {QStringLiteral("Deduções"), deductions},
-        {QStringLiteral("Projeção Atuarial"), actuarialProjection},
-        {QStringLiteral("Educação"), education},
-        {QStringLiteral("Saúde"), health},
-        {QStringLiteral("Dívidas Realizadas"), debtRealized},
-        {QStringLiteral("Dívidas Amortizadas"), debtAmortized},
-        {QStringLiteral("Restos à Pagar"), unpaidCommitments},
-        {QStringLiteral("Obrigações Financeiras "), financialObligations}, // the trailing blank is the court's
-        {QStringLiteral("Disponibilidades"), cashBalances},
-        {QStringLiteral("Dívida Ativa"), activeDebt},
-        {QStringLiteral("Incentivos Fiscais"), taxIncentives},
-        {QStringLiteral("Garantias e Contragarantias"), guarantees},
-        {QStringLiteral("Operação de Crédito"), creditOperations},
-        {QStringLiteral("Meta Fiscal da LDO"), fiscalTargets},
+        {cadastro::revenue, revenue},
+        {cadastro::expense, expense},
+        {cadastro::expenseByFunction, expenseByFunction},
+        {cadastro::deductions, deductions},
+        {cadastro::actuarialProjection, actuarialProjection},
+        {cadastro::education, education},
+        {cadastro::health, health},
+        {cadastro::debtRealized, debtRealized},
+        {cadastro::debtAmortized, debtAmortized},
+        {cadastro::unpaidCommitments, unpaidCommitments},
+        {cadastro::financialObligations, financialObligations},
+        {cadastro::cashBalances, cashBalances},
+        {cadastro::activeDebt, activeDebt},
+        {cadastro::taxIncentives, taxIncentives},
+        {cadastro::guarantees, guarantees},
+        {cadastro::creditOperations, creditOperations},
+        {cadastro::fiscalTargets, fiscalTargets},
     };
     return table;
 }

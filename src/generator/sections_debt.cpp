@@ -1,5 +1,6 @@
 // "Dívidas Realizadas", "Dívidas Amortizadas", "Dívida Ativa" and "Operação de Crédito".
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 #include "shell/database.h"
 
@@ -7,6 +8,8 @@
 #include <utility>
 
 namespace orbqz::sections {
+
+using namespace templatenames;
 
 namespace {
 
@@ -97,13 +100,13 @@ void debtAmortized(AccountContext &account)
     const RunValues &run = account.run;
     const QString &opcao = account.row.opcaoName;
 
-    if (opcao == QStringLiteral("Dívidas Amortizadas Realizada")) {
+    if (opcao == option::amortizedRealised) {
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_empenhado"), amount(ofBimester(account, kCommitments).positive));
         p.addFigure(QStringLiteral("valor_liquidado"), amount(ofBimester(account, kLiquidations).positive));
     }
 
-    if (opcao == QStringLiteral("Dívidas Amortizadas Crédito Adicional")) {
+    if (opcao == option::amortizedAdditionalCredit) {
         Statement credits(kAdditionalCredits);
         credits.entity(run, QStringLiteral(" AND RECDIS.EMPRESA = ?"));
         double paid = 0;
@@ -113,14 +116,14 @@ void debtAmortized(AccountContext &account)
         account.addPeriodicidade().addFigure(QStringLiteral("valor_creditoadicional"), paid);
     }
 
-    if (opcao == QStringLiteral("Dívida Amortizada - Anulada")) {
+    if (opcao == option::amortizedAnnulled) {
         // Annulments are stored negative and reported positive.
         TXMLPeriodicidadeType &p = account.addPeriodicidade();
         p.addFigure(QStringLiteral("valor_cancelado"), amount(-ofBimester(account, kCommitments).negative));
         p.addFigure(QStringLiteral("valor_anulado"), amount(-ofBimester(account, kLiquidations).negative));
     }
 
-    if (account.row.opcaoId == QStringLiteral("orcado")) {
+    if (account.row.opcaoId == optionId::budgeted) {
         account.addPeriodicidade().addFigure(
             QStringLiteral("valor_orcado"),
             ofGroupAndCode(account, Statement(kBudget), QStringLiteral(" AND DESORC.EMPRESA = ?"), kLineGroup, 1)[0]);
@@ -135,7 +138,7 @@ void activeDebt(AccountContext &account)
     const QString &opcao = account.row.opcaoName;
     Database &db = account.db;
 
-    if (opcao == QStringLiteral("Dívida Ativa - Recebimento")) {
+    if (opcao == option::activeDebtReceived) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             const SignedSums entries = revenueEntriesOfMonth(account, month);
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
@@ -144,7 +147,7 @@ void activeDebt(AccountContext &account)
         }
     }
 
-    if (opcao == QStringLiteral("Dívida Ativa - Inscrita do Exercício Anterior")) {
+    if (opcao == option::activeDebtOfLastYear) {
         // The budgeted total of the revenue lines of the item's court accounts; other items report 0.
         QString prefixes;
         if (account.row.contaValue == QStringLiteral("1.100"))

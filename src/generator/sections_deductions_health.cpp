@@ -1,5 +1,6 @@
 // "Deduções", "Projeção Atuarial", "Educação" and "Saúde".
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 #include "shell/database.h"
 #include "shell/dataset.h"
@@ -11,10 +12,9 @@
 
 namespace orbqz::sections {
 
-namespace {
+using namespace templatenames;
 
-const QString kMovimento = QStringLiteral("movimento");
-const QString kOrcado = QStringLiteral("orcado");
+namespace {
 
 // Deductions are stored negative; the court wants them positive. The revenue procedure's sums of
 // every court code, once per month of the run (the year for the budget).
@@ -28,7 +28,7 @@ ProcedureSums deductionsOfPeriod(AccountContext &account, const QDate &start, co
 void deductions(AccountContext &account)
 {
     const RunValues &run = account.run;
-    if (account.row.opcaoId == kMovimento) {
+    if (account.row.opcaoId == optionId::movement) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             const ProcedureSums f = deductionsOfPeriod(account, run.monthStart(month), run.monthEnd(month));
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
@@ -36,7 +36,7 @@ void deductions(AccountContext &account)
             p.addFigure(QStringLiteral("valor_realizado"), f.negatedSum(2));  // MES
         }
     }
-    if (account.row.opcaoId == kOrcado) {
+    if (account.row.opcaoId == optionId::budgeted) {
         account.addPeriodicidade().addFigure(
             QStringLiteral("valor_orcado"),
             deductionsOfPeriod(account, run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")))
@@ -99,51 +99,6 @@ void actuarialProjection(AccountContext &account)
 // ---------------------------------------------------------------- education and health
 
 namespace {
-
-// The two earmarked sections differ only in their names, their tipo ids and the revenue budget.
-struct EarmarkedSection {
-    QString expenseTipo;
-    QString revenueTipo;
-    QString liquidated;
-    QString annulled;
-    QString budgetedExpense;
-    QString realizedRevenue;
-    QString cancelledRevenue;
-    QString budgetedRevenue;
-    bool revenueBudgetFromProcedure; // the initial estimate of the year instead of RECORC
-};
-
-const EarmarkedSection &educationSection()
-{
-    static const EarmarkedSection s{
-        QStringLiteral("60"),
-        QStringLiteral("56"),
-        QStringLiteral("Educação - Despesa Liquidada e Atualizada"),
-        QStringLiteral("Educação - Despesa Anulada"),
-        QStringLiteral("Educação - Despesa Orçada"),
-        QStringLiteral("Educação - Receita Realizada e Atualizada"),
-        QStringLiteral("Educação - Receita Cancelada"),
-        QStringLiteral("Educação - Receita Orçada"),
-        false,
-    };
-    return s;
-}
-
-const EarmarkedSection &healthSection()
-{
-    static const EarmarkedSection s{
-        QStringLiteral("61"),
-        QStringLiteral("57"),
-        QStringLiteral("Saúde - Despesa Liquidada e Atualizada"),
-        QStringLiteral("Saúde - Despesa Anulada "),
-        QStringLiteral("Saúde - Despesa Orçada"),
-        QStringLiteral("Saúde - Receita Realizada e Atualizada"),
-        QStringLiteral("Saúde - Receita Cancelada"),
-        QStringLiteral("Saúde - Receita Orçada"),
-        true,
-    };
-    return s;
-}
 
 const QString kByGroupAndCode = QStringLiteral(" GROUP BY B.GRUPO_ORB, B.COD_ORB");
 

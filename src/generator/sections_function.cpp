@@ -1,14 +1,13 @@
 // "Despesas por Função/Subfunção": the section builds its own tipo ("Função") and conta
 // ("SubFunção") elements, one pair per function and subfunction found in the database.
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 namespace orbqz::sections {
 
-namespace {
+using namespace templatenames;
 
-const QString kRealisedOption = QStringLiteral("Despesa por Função/Subfunção - Realizado");
-const QString kAnnulledOption = QStringLiteral("Despesa por Função/Subfunção - Anulada");
-const QString kBudgetedOption = QStringLiteral("Despesa por Função/Subfunção - Orçado "); // the blank is part of the name
+namespace {
 
 // Budget lines outside the extra-budget ones; TIPO "1" marks the modality 91 lines.
 const QString kLinePairs = QStringLiteral(
@@ -126,11 +125,11 @@ void pairLoop(AccountContext &account, PairView view, PairFigures pairFigures)
 void expenseByFunctionWith(AccountContext &account, PairFigures pairFigures)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == kRealisedOption)
+    if (opcao == option::functionRealised)
         pairLoop(account, PairView::Realised, pairFigures);
-    if (opcao == kAnnulledOption)
+    if (opcao == option::functionAnnulled)
         pairLoop(account, PairView::Annulled, pairFigures);
-    if (opcao == kBudgetedOption)
+    if (opcao == option::functionBudgeted)
         pairLoop(account, PairView::Budgeted, pairFigures);
 }
 

@@ -2,6 +2,7 @@
 // and "Meta Fiscal da LDO": figures typed in the manual-entry windows or by other modules, cash
 // balances and tax-incentive expense lines.
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 #include "manual/entrylayout.h"
 #include "shell/database.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 namespace orbqz::sections {
+
+using namespace templatenames;
 
 // ---------------------------------------------------------------- financial obligations
 
@@ -194,7 +197,7 @@ void taxIncentives(AccountContext &account)
     const RunValues &run = account.run;
     const QString &opcao = account.row.opcaoName;
 
-    if (opcao == QStringLiteral("Incentivos Fiscais - Atualizada e Liquidada")) {
+    if (opcao == option::incentivesUpdatedAndLiquidated) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             TXMLPeriodicidadeType &p = account.addPeriodicidade();
             p.addFigure(QStringLiteral("valor_atualizado"),
@@ -205,13 +208,13 @@ void taxIncentives(AccountContext &account)
         }
     }
 
-    if (opcao == QStringLiteral("Incetivo Fiscal - Anulado ")) {
+    if (opcao == option::incentivesAnnulled) {
         // Reversed liquidations are negative; the figure is positive.
         for (const QString &month : {run.firstMonth, run.secondMonth})
             account.addPeriodicidade().addFigure(QStringLiteral("valor_anulado"), amount(-liquidationsOfMonth(account, month).negative));
     }
 
-    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais "))
+    if (opcao == option::incentivesBudget)
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), ofGroupAndCode(account, Statement(kInitialAppropriation)));
 }
 

@@ -6,8 +6,11 @@
 // statement reads the sums of all codes at once, grouped by the code, once per month of the run;
 // an account takes the sums of its code.
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 namespace orbqz::sections {
+
+using namespace templatenames;
 
 namespace {
 
@@ -153,32 +156,32 @@ void spreadOverBimesters(AccountContext &account, double budget)
 void revenue(AccountContext &account)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == QStringLiteral("Receita Realizada e Atualizada"))
+    if (opcao == option::revenueRealised)
         revenueUpdatedAndRealised(account);
-    if (opcao == QStringLiteral("Receita Cancelada"))
+    if (opcao == option::revenueCancelled)
         revenueCancelled(account);
-    if (opcao == QStringLiteral("Superávit Financeiro Utilizado"))
+    if (opcao == option::surplusUsed)
         surplusUsed(account);
-    if (opcao == QStringLiteral("Receita Orçamento"))
+    if (opcao == option::revenueBudget)
         spreadOverBimesters(account, ofCode(account, kRevenueBudget, {}));
-    if (opcao == QStringLiteral("Superávit Financeiro Verificado"))
+    if (opcao == option::surplusVerified)
         surplusVerified(account);
 }
 
 void expense(AccountContext &account)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == QStringLiteral("Despesa Realizada"))
+    if (opcao == option::expenseRealised)
         expenseRealised(account);
-    if (opcao == QStringLiteral("Crédito Adicional da Despesa"))
+    if (opcao == option::additionalCredit)
         additionalCredit(account);
-    if (opcao == QStringLiteral("Despesa Anulada"))
+    if (opcao == option::expenseAnnulled)
         expenseAnnulled(account);
-    if (opcao == QStringLiteral("Despesa Orçamento"))
+    if (opcao == option::expenseBudget)
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), ofCode(account, kInitialAppropriation, {}));
-    if (opcao == QStringLiteral("Programação Financeira"))
+    if (opcao == option::financialProgramming)
         financialProgramming(account);
-    if (opcao == QStringLiteral("De Caráter Continuado Derivada das PPP"))
+    if (opcao == option::pppExpenses)
         pppExpenses(account);
 }
 

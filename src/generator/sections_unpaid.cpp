@@ -5,8 +5,11 @@
 // Every figure is a sum over the commitments of one court group and code (GRUPO_ORB, COD_ORB); each
 // statement reads the sums of all codes at once, grouped by them, and an account takes its code's.
 #include "generator/sections.h"
+#include "generator/templatenames.h"
 
 namespace orbqz::sections {
+
+using namespace templatenames;
 
 namespace {
 
@@ -209,19 +212,19 @@ void processedInEarlierYears(AccountContext &account)
 void unpaidCommitments(AccountContext &account)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == QStringLiteral("Restos à Pagar Realizado - Baixa"))
+    if (opcao == option::unpaidWrittenOff)
         payments(account);
-    if (opcao == QStringLiteral("Restos à Pagar Inscritos no Final do Exercício Atual"))
+    if (opcao == option::unpaidOfThisYear)
         registeredThisYear(account);
-    if (opcao == QStringLiteral("Restos à Pagar Realizado - Educação Inscrito"))
+    if (opcao == option::unpaidEducationRegistered)
         registeredForFunction(account, kEducation);
-    if (opcao == QStringLiteral("Restos à Pagar - Educação Cancelado"))
+    if (opcao == option::unpaidEducationCancelled)
         cancelledForFunction(account, kEducation);
-    if (opcao == QStringLiteral("Restos à Pagar Realizado - Saúde Inscrito"))
+    if (opcao == option::unpaidHealthRegistered)
         registeredForFunction(account, kHealth);
-    if (opcao == QStringLiteral("Restos à Pagar - Saúde Cancelado"))
+    if (opcao == option::unpaidHealthCancelled)
         cancelledForFunction(account, kHealth);
-    if (opcao == QStringLiteral("Restos à Pagar Inscritos e Processados em Exercícios Anteriores"))
+    if (opcao == option::unpaidOfEarlierYears)
         processedInEarlierYears(account);
 }
 

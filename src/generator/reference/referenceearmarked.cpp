@@ -1,60 +1,17 @@
 // The reference plan of "Educação" and "Saúde": one account and month at a time, as first written.
 #include "generator/reference/referenceplan.h"
+#include "generator/templatenames.h"
 
 #include "shell/database.h"
 
 namespace orbqz::reference {
 
 using namespace sections;
+using namespace templatenames;
 
 // ---------------------------------------------------------------- education and health
 
 namespace {
-
-// The two earmarked sections differ only in their names, their tipo ids and the revenue budget.
-struct EarmarkedSection {
-    QString expenseTipo;
-    QString revenueTipo;
-    QString liquidated;
-    QString annulled;
-    QString budgetedExpense;
-    QString realizedRevenue;
-    QString cancelledRevenue;
-    QString budgetedRevenue;
-    bool revenueBudgetFromProcedure; // the initial estimate of the year instead of RECORC
-};
-
-const EarmarkedSection &educationSection()
-{
-    static const EarmarkedSection s{
-        QStringLiteral("60"),
-        QStringLiteral("56"),
-        QStringLiteral("Educação - Despesa Liquidada e Atualizada"),
-        QStringLiteral("Educação - Despesa Anulada"),
-        QStringLiteral("Educação - Despesa Orçada"),
-        QStringLiteral("Educação - Receita Realizada e Atualizada"),
-        QStringLiteral("Educação - Receita Cancelada"),
-        QStringLiteral("Educação - Receita Orçada"),
-        false,
-    };
-    return s;
-}
-
-const EarmarkedSection &healthSection()
-{
-    static const EarmarkedSection s{
-        QStringLiteral("61"),
-        QStringLiteral("57"),
-        QStringLiteral("Saúde - Despesa Liquidada e Atualizada"),
-        QStringLiteral("Saúde - Despesa Anulada "),
-        QStringLiteral("Saúde - Despesa Orçada"),
-        QStringLiteral("Saúde - Receita Realizada e Atualizada"),
-        QStringLiteral("Saúde - Receita Cancelada"),
-        QStringLiteral("Saúde - Receita Orçada"),
-        true,
-    };
-    return s;
-}
 
 const QString kLineEntity = QStringLiteral(" and b.empresa = ?");
 

@@ -1,6 +1,7 @@
 // The reference plan of "Deduções", "Incentivos Fiscais", "Dívidas Realizadas", "Dívidas Amortizadas",
 // "Dívida Ativa" and "Operação de Crédito": one account (or item) and month at a time, as first written.
 #include "generator/reference/referenceplan.h"
+#include "generator/templatenames.h"
 
 #include "shell/database.h"
 
@@ -9,13 +10,11 @@
 namespace orbqz::reference {
 
 using namespace sections;
+using namespace templatenames;
 
 // ---------------------------------------------------------------- deductions
 
 namespace {
-
-const QString kMovimento = QStringLiteral("movimento");
-const QString kOrcado = QStringLiteral("orcado");
 
 // Deductions are stored negative; the court wants them positive.
 const QString kDeductionsOfPeriod = QStringLiteral(
@@ -32,7 +31,7 @@ void deductionsPerAccount(AccountContext &account)
 {
     const RunValues &run = account.run;
     const QString &code = account.row.contaValue;
-    if (account.row.opcaoId == kMovimento) {
+    if (account.row.opcaoId == optionId::movement) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             Statement s(kDeductionsOfPeriod, {run.monthStart(month), run.monthEnd(month), code});
             s.entity(run, kDeductionsEntity);
@@ -42,7 +41,7 @@ void deductionsPerAccount(AccountContext &account)
             p.addFigure(QStringLiteral("valor_realizado"), f[1]);
         }
     }
-    if (account.row.opcaoId == kOrcado) {
+    if (account.row.opcaoId == optionId::budgeted) {
         Statement s(kDeductionsBudget, {run.monthStart(QStringLiteral("01")), run.monthEnd(QStringLiteral("12")), code});
         s.entity(run, kDeductionsEntity);
         account.addPeriodicidade().addFigure(QStringLiteral("valor_orcado"), figure(account.db, s));
@@ -60,7 +59,7 @@ void taxIncentivesPerAccount(AccountContext &account)
     const QString &code = account.row.contaValue;
     Database &db = account.db;
 
-    if (opcao == QStringLiteral("Incentivos Fiscais - Atualizada e Liquidada")) {
+    if (opcao == option::incentivesUpdatedAndLiquidated) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             // The group, code and entity conditions belong to the join; there is no WHERE.
             Statement updated(QStringLiteral(
@@ -81,7 +80,7 @@ void taxIncentivesPerAccount(AccountContext &account)
         }
     }
 
-    if (opcao == QStringLiteral("Incetivo Fiscal - Anulado ")) {
+    if (opcao == option::incentivesAnnulled) {
         for (const QString &month : {run.firstMonth, run.secondMonth}) {
             // Reversed liquidations are negative; the figure is positive, and NULL without any.
             Statement annulled(QStringLiteral(
@@ -95,7 +94,7 @@ void taxIncentivesPerAccount(AccountContext &account)
         }
     }
 
-    if (opcao == QStringLiteral("Orçamento de Incentivos Fiscais ")) {
+    if (opcao == option::incentivesBudget) {
         Statement budget(QStringLiteral(
             "SELECT COALESCE(SUM(DESORC.DOTAC),0) AS ORCADO FROM DESORC INNER JOIN DESDIS B ON B.FICHA = DESORC.FICHA "
             "WHERE B.GRUPO_ORB = ? AND B.COD_ORB = ?"),
@@ -163,7 +162,7 @@ void debtAmortizedPerAccount(AccountContext &account)
     const QString &opcao = account.row.opcaoName;
     Database &db = account.db;
 
-    if (opcao == QStringLiteral("Dívidas Amortizadas Realizada")) {
+    if (opcao == option::amortizedRealised) {
         // Lines with an initial appropriation only; lines opened by additional credit come below.
         Statement committed = bimesterStatement(account, QStringLiteral(
             "SELECT COALESCE(SUM(A.VADEM),0) AS EMPENHADO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
@@ -181,7 +180,7 @@ void debtAmortizedPerAccount(AccountContext &account)
         p.addFigure(QStringLiteral("valor_liquidado"), figure(db, liquidated));
     }
 
-    if (opcao == QStringLiteral("Dívidas Amortizadas Crédito Adicional")) {
+    if (opcao == option::amortizedAdditionalCredit) {
         Statement credits(QStringLiteral(
             "SELECT COALESCE(SUM(TOTOR),0) AS CREDITO FROM RECDIS "
             "WHERE BALCO_ORB IN ('2.1.15.00.00','2.1.16.00.00','8.1.15.00.00','8.1.16.00.00')"));
@@ -200,7 +199,7 @@ void debtAmortizedPerAccount(AccountContext &account)
         account.addPeriodicidade().addFigure(QStringLiteral("valor_creditoadicional"), paid);
     }
 
-    if (opcao == QStringLiteral("Dívida Amortizada - Anulada")) {
+    if (opcao == option::amortizedAnnulled) {
         // Annulments are stored negative and reported positive.
         Statement cancelled = bimesterStatement(account, QStringLiteral(
             "SELECT COALESCE(SUM(A.VADEM),0)* -1 AS EMPENHADO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
@@ -218,7 +217,7 @@ void debtAmortizedPerAccount(AccountContext &account)
         p.addFigure(QStringLiteral("valor_anulado"), figure(db, annulled));
     }
 
-    if (account.row.opcaoId == QStringLiteral("orcado")) {
+    if (account.row.opcaoId == optionId::budgeted) {
         Statement budget(QStringLiteral(
             "SELECT COALESCE(SUM(DESORC.DOTAC),0) AS VALOR_ORCADO FROM DESORC INNER JOIN DESDIS C "
             "ON C.FICHA = DESORC.FICHA WHERE C.GRUPO_ORB = ? AND C.COD_ORB = ?"),
@@ -236,7 +235,7 @@ void activeDebtPerAccount(AccountContext &account)
     const QString &opcao = account.row.opcaoName;
     Database &db = account.db;
 
-    if (opcao == QStringLiteral("Dívida Ativa - Recebimento")) {
+    if (opcao == option::activeDebtReceived) {
         const QString collected = QStringLiteral(
             "SELECT COALESCE(SUM(A.VAREC),0) AS RECEITA FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
             "WHERE A.VAREC > 0 AND EXTRACT(MONTH FROM A.DTLAN) IN (?) "

@@ -2,6 +2,7 @@
 // account (or function/subfunction pair, or item) and month, as the statements were first written.
 // The program reads the same figures with statements over all accounts at once; the tests and the benchmark compare the files of both plans byte for byte.
 #include "generator/reference/referenceplan.h"
+#include "generator/templatenames.h"
 
 #include "shell/database.h"
 
@@ -10,6 +11,7 @@
 namespace orbqz::reference {
 
 using namespace sections;
+using namespace templatenames;
 
 namespace {
 
@@ -258,15 +260,15 @@ void perPairFigures(AccountContext &account, PairView view, const QString &funca
 void revenuePerAccount(AccountContext &account)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == QStringLiteral("Receita Realizada e Atualizada"))
+    if (opcao == option::revenueRealised)
         revenueUpdatedAndRealised(account);
-    if (opcao == QStringLiteral("Receita Cancelada"))
+    if (opcao == option::revenueCancelled)
         revenueCancelled(account);
-    if (opcao == QStringLiteral("Superávit Financeiro Utilizado"))
+    if (opcao == option::surplusUsed)
         surplusUsed(account);
-    if (opcao == QStringLiteral("Receita Orçamento"))
+    if (opcao == option::revenueBudget)
         revenueBudget(account);
-    if (opcao == QStringLiteral("Superávit Financeiro Verificado"))
+    if (opcao == option::surplusVerified)
         surplusVerified(account);
 }
 
@@ -274,13 +276,13 @@ void revenuePerAccount(AccountContext &account)
 void expensePerAccount(AccountContext &account)
 {
     const QString &opcao = account.row.opcaoName;
-    if (opcao == QStringLiteral("Despesa Realizada"))
+    if (opcao == option::expenseRealised)
         expenseRealised(account);
-    else if (opcao == QStringLiteral("Crédito Adicional da Despesa"))
+    else if (opcao == option::additionalCredit)
         additionalCredit(account);
-    else if (opcao == QStringLiteral("Despesa Anulada"))
+    else if (opcao == option::expenseAnnulled)
         expenseAnnulled(account);
-    else if (opcao == QStringLiteral("Despesa Orçamento"))
+    else if (opcao == option::expenseBudget)
         expenseBudget(account);
     else
         expense(account);
@@ -297,19 +299,19 @@ const SectionTable &referenceSections()
 {
     static const SectionTable table = [] {
         const QHash<QString, SectionHandler> perAccount{
-            {QStringLiteral("Receitas"), revenuePerAccount},
-            {QStringLiteral("Despesas"), expensePerAccount},
-            {QStringLiteral("Despesas por Função/Subfunção"), expenseByFunctionPerPair},
-            {QStringLiteral("Deduções"), deductionsPerAccount},
-            {QStringLiteral("Educação"), educationPerAccount},
-            {QStringLiteral("Saúde"), healthPerAccount},
-            {QStringLiteral("Dívidas Realizadas"), debtRealizedPerAccount},
-            {QStringLiteral("Dívidas Amortizadas"), debtAmortizedPerAccount},
-            {QStringLiteral("Restos à Pagar"), unpaidCommitmentsPerAccount},
-            {QStringLiteral("Disponibilidades"), cashBalancesPerItem},
-            {QStringLiteral("Dívida Ativa"), activeDebtPerAccount},
-            {QStringLiteral("Incentivos Fiscais"), taxIncentivesPerAccount},
-            {QStringLiteral("Operação de Crédito"), creditOperationsPerAccount},
+            {cadastro::revenue, revenuePerAccount},
+            {cadastro::expense, expensePerAccount},
+            {cadastro::expenseByFunction, expenseByFunctionPerPair},
+            {cadastro::deductions, deductionsPerAccount},
+            {cadastro::education, educationPerAccount},
+            {cadastro::health, healthPerAccount},
+            {cadastro::debtRealized, debtRealizedPerAccount},
+            {cadastro::debtAmortized, debtAmortizedPerAccount},
+            {cadastro::unpaidCommitments, unpaidCommitmentsPerAccount},
+            {cadastro::cashBalances, cashBalancesPerItem},
+            {cadastro::activeDebt, activeDebtPerAccount},
+            {cadastro::taxIncentives, taxIncentivesPerAccount},
+            {cadastro::creditOperations, creditOperationsPerAccount},
         };
         SectionTable plan = programSections();
         for (SectionEntry &entry : plan)

@@ -1,5 +1,6 @@
 // The reference plan of "Restos à Pagar": one account and month at a time, as first written.
 #include "generator/reference/referenceplan.h"
+#include "generator/templatenames.h"
 
 #include "shell/database.h"
 
@@ -8,6 +9,7 @@
 namespace orbqz::reference {
 
 using namespace sections;
+using namespace templatenames;
 
 namespace {
 
@@ -179,19 +181,19 @@ void unpaidCommitmentsPerAccount(AccountContext &account)
 {
     const QString &opcao = account.row.opcaoName;
     const Codes codes = codesOf(account);
-    if (opcao == QStringLiteral("Restos à Pagar Realizado - Baixa"))
+    if (opcao == option::unpaidWrittenOff)
         payments(account, codes);
-    if (opcao == QStringLiteral("Restos à Pagar Inscritos no Final do Exercício Atual"))
+    if (opcao == option::unpaidOfThisYear)
         registeredThisYear(account, codes);
-    if (opcao == QStringLiteral("Restos à Pagar Realizado - Educação Inscrito"))
+    if (opcao == option::unpaidEducationRegistered)
         registeredForFunction(account, codes, kEducation);
-    if (opcao == QStringLiteral("Restos à Pagar - Educação Cancelado"))
+    if (opcao == option::unpaidEducationCancelled)
         cancelledForFunction(account, codes, kEducation);
-    if (opcao == QStringLiteral("Restos à Pagar Realizado - Saúde Inscrito"))
+    if (opcao == option::unpaidHealthRegistered)
         registeredForFunction(account, codes, kHealth);
-    if (opcao == QStringLiteral("Restos à Pagar - Saúde Cancelado"))
+    if (opcao == option::unpaidHealthCancelled)
         cancelledForFunction(account, codes, kHealth);
-    if (opcao == QStringLiteral("Restos à Pagar Inscritos e Processados em Exercícios Anteriores"))
+    if (opcao == option::unpaidOfEarlierYears)
         processedInEarlierYears(account, codes);
 }
 
