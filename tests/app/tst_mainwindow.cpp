@@ -1,6 +1,7 @@
 #include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "shell/ui/UAguardeVista.h"
+#include "shell/ui/waitboxrun.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 #include "shell/ui/UPackageInfo.h"

@@ -7,6 +7,7 @@
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/ui/UAguardeVista.h"
+#include "shell/ui/waitboxscope.h"
 #include "shell/ui/datasetgrid.h"
 #include "shell/ui/inputblocker.h"
 #include "shell/ui/look.h"

@@ -4,7 +4,7 @@
 #include "shell/UDataModule.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
-#include "shell/ui/UAguardeVista.h"
+#include "shell/ui/waitboxscope.h"
 #include "shell/ui/datasetgrid.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "shell/error.h"
 #include "shell/pathresolver.h"
-#include "shell/ui/UAguardeVista.h"
+#include "shell/ui/waitboxscope.h"
 #include "shell/ui/datasetgrid.h"
 #include "shell/ui/datasettablemodel.h"
 #include "shell/ui/look.h"
