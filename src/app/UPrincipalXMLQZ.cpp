@@ -357,9 +357,8 @@ void TFrmPrincipalXMLQZ::showEvent(QShowEvent *event)
 TFrmPrincipalXMLQZ::StartUp TFrmPrincipalXMLQZ::startUp()
 {
     m_startUpDone = true;
-    WaitBoxProgress gauge(this);
-    MessagesOverWaitBox chartMessages(m_messages, gauge);
-    const StartUpResult result = runStartUp(m_dm, chartMessages, &gauge, [this](const QString &year) {
+    WaitBoxRun gauge(this, m_messages, WaitBoxRun::Showing::OnFirstReport);
+    const StartUpResult result = runStartUp(m_dm, gauge, &gauge, [this](const QString &year) {
         m_exerc->setText(QStringLiteral("Ex: ") + year);
     });
     m_startUpStatus = result.status;

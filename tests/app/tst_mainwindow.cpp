@@ -461,7 +461,8 @@ void TestMainWindow::waitBoxGauge()
 
     // The import's gauge: the box appears when the work reports and goes with the observer.
     {
-        WaitBoxProgress progress(nullptr);
+        RecordedMessages quiet;
+        WaitBoxRun progress(nullptr, quiet, WaitBoxRun::Showing::OnFirstReport);
         QVERIFY(!progress.shown());
         progress.setRange(0, 12);
         QVERIFY(progress.shown());

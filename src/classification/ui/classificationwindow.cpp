@@ -6,10 +6,8 @@
 #include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
-#include "shell/ui/UAguardeVista.h"
-#include "shell/ui/waitboxscope.h"
+#include "shell/ui/waitboxrun.h"
 #include "shell/ui/datasetgrid.h"
-#include "shell/ui/inputblocker.h"
 #include "shell/ui/look.h"
 
 #include <QCloseEvent>
@@ -27,59 +25,6 @@
 namespace orbqz::ui {
 
 namespace {
-
-// The wait box of a save or an automatic run, with its gauge once the run gives a maximum; with
-// `refuseInput`, the user's input to the whole program is swallowed meanwhile. Both end before any
-// message is shown, so that the box does not hide the message and the message can be answered.
-class WaitBoxRun : public ProgressObserver, public Messages {
-public:
-    WaitBoxRun(QWidget *near, Messages &inner, bool refuseInput = false)
-        : m_inner(inner), m_blocker(refuseInput ? std::make_unique<UserInputBlocker>() : nullptr),
-          m_scope(std::make_unique<WaitBoxScope>(near))
-    {
-    }
-
-    void dismiss()
-    {
-        m_scope.reset();
-        m_blocker.reset();
-    }
-
-    void setRange(int level, int maximum) override
-    {
-        if (level == 0 && m_scope) {
-            m_scope->box().setValue(0);
-            m_scope->box().setMaximum(maximum);
-        }
-    }
-    void setValue(int level, int value) override
-    {
-        if (level == 0 && m_scope)
-            m_scope->box().setValue(value);
-    }
-    void advance(int level) override
-    {
-        if (level == 0 && m_scope)
-            m_scope->box().advance();
-    }
-    void breathe() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-    void show(const QString &caption, MessageIcon icon, const QString &text) override
-    {
-        dismiss();
-        m_inner.show(caption, icon, text);
-    }
-    bool ask(const QString &caption, const QString &question) override
-    {
-        dismiss();
-        return m_inner.ask(caption, question);
-    }
-
-private:
-    Messages &m_inner;
-    std::unique_ptr<UserInputBlocker> m_blocker;
-    std::unique_ptr<WaitBoxScope> m_scope;
-};
 
 // The data module's messages go through `routed` for the life of the scope.
 class RoutedMessages {
@@ -347,7 +292,7 @@ void ClassificationWindow::runAutomatic()
     const auto ended = qScopeGuard([this] { m_running = false; });
     {
         // Every key, click and wheel turn of the program is swallowed while the run lets the gauge draw.
-        WaitBoxRun run(this, m_messages, true);
+        WaitBoxRun run(this, m_messages, WaitBoxRun::Showing::AtOnce, true);
         RoutedMessages routed(m_data, run);
         m_grid->setUpdatesEnabled(false);
         const auto repaint = qScopeGuard([this] { m_grid->setUpdatesEnabled(true); });

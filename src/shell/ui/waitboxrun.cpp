@@ -1,21 +1,41 @@
 #include "shell/ui/waitboxrun.h"
 
 #include "shell/ui/UAguardeVista.h"
+#include "shell/ui/inputblocker.h"
+#include "shell/ui/waitboxscope.h"
 
 #include <QCoreApplication>
 
 namespace orbqz::ui {
 
-WaitBoxProgress::~WaitBoxProgress() = default;
+WaitBoxRun::WaitBoxRun(QWidget *near, Messages &inner, Showing showing, bool refuseInput)
+    : m_near(near), m_inner(inner), m_blocker(refuseInput ? std::make_unique<UserInputBlocker>() : nullptr)
+{
+    if (showing == Showing::AtOnce)
+        ensureShown();
+}
 
-TfrmAguardeVista &WaitBoxProgress::ensureShown()
+WaitBoxRun::~WaitBoxRun() = default;
+
+TfrmAguardeVista *WaitBoxRun::box() const
+{
+    return m_scope ? &m_scope->box() : nullptr;
+}
+
+void WaitBoxRun::dismiss()
+{
+    m_scope.reset();
+    m_blocker.reset();
+}
+
+TfrmAguardeVista &WaitBoxRun::ensureShown()
 {
     if (!m_scope)
         m_scope = std::make_unique<WaitBoxScope>(m_near);
     return m_scope->box();
 }
 
-void WaitBoxProgress::setRange(int level, int maximum)
+void WaitBoxRun::setRange(int level, int maximum)
 {
     if (level != 0)
         return;
@@ -24,22 +44,33 @@ void WaitBoxProgress::setRange(int level, int maximum)
     box.setMaximum(maximum);
 }
 
-void WaitBoxProgress::setValue(int level, int value)
+void WaitBoxRun::setValue(int level, int value)
 {
     if (level == 0)
         ensureShown().setValue(value);
 }
 
-void WaitBoxProgress::advance(int level)
+void WaitBoxRun::advance(int level)
 {
     if (level == 0)
         ensureShown().advance();
 }
 
-void WaitBoxProgress::breathe()
+void WaitBoxRun::breathe()
 {
-    // Draw the gauge; user input waits until the import is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WaitBoxRun::show(const QString &caption, MessageIcon icon, const QString &text)
+{
+    dismiss();
+    m_inner.show(caption, icon, text);
+}
+
+bool WaitBoxRun::ask(const QString &caption, const QString &question)
+{
+    dismiss();
+    return m_inner.ask(caption, question);
 }
 
 } // namespace orbqz::ui

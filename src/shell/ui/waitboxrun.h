@@ -1,7 +1,6 @@
 #pragma once
 #include "shell/messages.h"
 #include "shell/progress.h"
-#include "shell/ui/waitboxscope.h"
 
 #include <memory>
 
@@ -10,46 +9,45 @@ class QWidget;
 namespace orbqz::ui {
 
 class TfrmAguardeVista;
+class UserInputBlocker;
+class WaitBoxScope;
 
-// Gauge (level 0) of long work that runs on the user-interface thread, such as the chart import:
-// the wait box appears when the work first reports, and goes away with this object.
-class WaitBoxProgress : public ProgressObserver {
+// Work that runs on the user-interface thread behind the wait box (a save, an automatic
+// classification, the chart import), as its progress (the box's gauge is level 0) and as its
+// messages: the box goes away before any message is shown, so that the message is not hidden and
+// can be answered, and the next report shows it again. The box is shown at once, or only when the
+// work first reports; with `refuseInput` the user's input to the whole program is swallowed until
+// the first message. Everything goes with this object.
+class WaitBoxRun : public ProgressObserver, public Messages {
 public:
-    explicit WaitBoxProgress(QWidget *near) : m_near(near) {}
-    ~WaitBoxProgress() override;
+    enum class Showing { AtOnce, OnFirstReport };
+
+    WaitBoxRun(QWidget *near, Messages &inner, Showing showing = Showing::AtOnce, bool refuseInput = false);
+    ~WaitBoxRun() override;
+    WaitBoxRun(const WaitBoxRun &) = delete;
+    WaitBoxRun &operator=(const WaitBoxRun &) = delete;
+
+    bool shown() const { return m_scope != nullptr; }
+    TfrmAguardeVista *box() const;
+    // Takes the box away (and lets the user's input through again).
+    void dismiss();
+
     void setRange(int level, int maximum) override;
     void setValue(int level, int value) override;
     void advance(int level) override;
+    // Draws the gauge; the user's input waits until the work is over.
     void breathe() override;
-    bool shown() const { return m_scope != nullptr; }
-    // Takes the box away; the next report shows it again.
-    void dismiss() { m_scope.reset(); }
-    TfrmAguardeVista *box() const { return m_scope ? &m_scope->box() : nullptr; }
+
+    void show(const QString &caption, MessageIcon icon, const QString &text) override;
+    bool ask(const QString &caption, const QString &question) override;
 
 private:
     TfrmAguardeVista &ensureShown();
+
     QWidget *m_near;
-    std::unique_ptr<WaitBoxScope> m_scope;
-};
-
-// Messages of work behind a wait box: the box goes away before any message is shown over it.
-class MessagesOverWaitBox : public Messages {
-public:
-    MessagesOverWaitBox(Messages &inner, WaitBoxProgress &progress) : m_inner(inner), m_progress(progress) {}
-    void show(const QString &caption, MessageIcon icon, const QString &text) override
-    {
-        m_progress.dismiss();
-        m_inner.show(caption, icon, text);
-    }
-    bool ask(const QString &caption, const QString &question) override
-    {
-        m_progress.dismiss();
-        return m_inner.ask(caption, question);
-    }
-
-private:
     Messages &m_inner;
-    WaitBoxProgress &m_progress;
+    std::unique_ptr<UserInputBlocker> m_blocker;
+    std::unique_ptr<WaitBoxScope> m_scope;
 };
 
 } // namespace orbqz::ui
