@@ -11,7 +11,7 @@
 #include "manual/ui/UObrig.h"
 #include "manual/ui/UPPP.h"
 #include "shell/UDataModule.h"
-#include "shell/error.h"
+#include "shell/attempt.h"
 #include "shell/errortranslator.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/waitboxrun.h"
@@ -471,7 +471,7 @@ bool TFrmPrincipalXMLQZ::openWorkWindow(const std::function<QWidget *()> &create
     const auto opened = qScopeGuard([this] { m_opening = false; });
     if (!closeWorkWindow())
         return false;
-    try {
+    return attempt(m_messages, [&] {
         FrozenDrawing frozen(m_mdi);
         QWidget *content = create();
         content->setAttribute(Qt::WA_DeleteOnClose);
@@ -486,14 +486,7 @@ bool TFrmPrincipalXMLQZ::openWorkWindow(const std::function<QWidget *()> &create
         m_current = sub;
         m_currentButton = m_clickedButton;
         sub->showMaximized();
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-        return false;
-    } catch (const std::exception &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    return true;
+    });
 }
 
 void TFrmPrincipalXMLQZ::openGenerator()

@@ -2,7 +2,8 @@
 #include "shell/config.h"
 #include "shell/UDataModule.h"
 #include "shell/displaylocale.h"
-#include "shell/error.h"
+#include "shell/attempt.h"
+#include "shell/startup.h"
 #include "app/UPrincipalXMLQZ.h"
 #include "shell/ui/look.h"
 #include "shell/ui/messageboxes.h"
@@ -124,14 +125,10 @@ int main(int argc, char **argv)
 
     ui::MessageBoxMessages messages;
     std::unique_ptr<TDM> dm;
-    try {
-        dm = std::make_unique<TDM>(Config::load(configArgument(app.arguments())));
-    } catch (const Error &) {
-        // Settings from which no database can be named: the same end as a failed connection.
-        messages.show(QStringLiteral("Erro"), MessageIcon::Error,
-                      QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+    // Settings from which no database can be named: the same end as a failed connection.
+    if (!attempt(messages, [&] { dm = std::make_unique<TDM>(Config::load(configArgument(app.arguments()))); },
+                 ErrorBox::leading(connectionFailedLead())))
         return 1;
-    }
     ui::TFrmPrincipalXMLQZ window(*dm, messages);
     messages.setParent(&window);
     endOnTerminationSignals(window);

@@ -10,9 +10,9 @@ class Dataset;
 class Messages;
 
 // A post stopped by a check after it told the user why; the row stays in edit state.
-class PostRefused : public Error {
+class PostRefused : public AlreadyShown {
 public:
-    using Error::Error;
+    using AlreadyShown::AlreadyShown;
 };
 
 // The message for an earlier years' commitment whose CFPRO_ANT names a code missing from its

@@ -1,5 +1,6 @@
 #include "shell/chartimport.h"
 
+#include "shell/attempt.h"
 #include "shell/database.h"
 #include "shell/dataset.h"
 #include "shell/error.h"
@@ -72,24 +73,18 @@ void ChartImport::emptyTables()
 ChartImport::Result ChartImport::run()
 {
     bool otherVersion = false;
-    try {
-        otherVersion = installedVersion() != kExpectedVersion;
-        if (!otherVersion && !tablesEmpty())
-            return Result::UpToDate;
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    bool upToDate = false;
+    if (!attempt(m_messages, [&] {
+            otherVersion = installedVersion() != kExpectedVersion;
+            upToDate = !otherVersion && !tablesEmpty();
+        }))
         return Result::Failed;
-    }
+    if (upToDate)
+        return Result::UpToDate;
     if (!m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja atualizar o Plano de Contas do ORB/QZ?"))) {
         // A chart of another version is not kept for the classifications to use.
-        if (otherVersion) {
-            try {
-                emptyTables();
-            } catch (const Error &e) {
-                m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-                return Result::Failed;
-            }
-        }
+        if (otherVersion && !attempt(m_messages, [this] { emptyTables(); }))
+            return Result::Failed;
         return Result::Declined;
     }
     return import();
@@ -97,7 +92,7 @@ ChartImport::Result ChartImport::run()
 
 ChartImport::Result ChartImport::import()
 {
-    try {
+    const bool imported = attempt(m_messages, [this] {
         const QString dir = tabdefDirectory();
         Dataset groups = loadChartFile(dir, kGroupsFile);
         Dataset accounts = loadChartFile(dir, kAccountsFile);
@@ -150,11 +145,9 @@ ChartImport::Result ChartImport::import()
         // Only a committed chart is recorded as installed; a kill before this line leaves the old
         // version in the file, and the next start offers the import again.
         writeVersion(kExpectedVersion);
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error,
-                        QStringLiteral("Erro ao Importar o Plano de Contas!!!\r") + e.text());
+    }, ErrorBox::leading(QStringLiteral("Erro ao Importar o Plano de Contas!!!\r")));
+    if (!imported)
         return Result::Failed;
-    }
     m_messages.show(QStringLiteral("OK"), MessageIcon::Information, QStringLiteral("Importação Efetuada com Sucesso!!!"));
     return Result::Imported;
 }

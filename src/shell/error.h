@@ -14,6 +14,13 @@ private:
     QString m_text;
 };
 
+// An error whose message the user has been shown already (a check that refused a post has said
+// why): whoever catches it says nothing more.
+class AlreadyShown : public Error {
+public:
+    using Error::Error;
+};
+
 // A database failure. The text the user sees is "<what>: <server's text>", where `what` names the
 // work (with the statement in brackets) or the database; the statement and the server's text are
 // kept apart for callers that word their own message. A failure the server did not report (no

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "shell/attempt.h"
 #include "shell/chartimport.h"
 #include "shell/UDataModule.h"
 #include "shell/error.h"
@@ -17,15 +18,16 @@ static bool identificationFilePresent(const Config &config)
     }
 }
 
+QString connectionFailedLead()
+{
+    return QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!\r\r");
+}
+
 StartUpResult runStartUp(TDM &dm, Messages &messages, ProgressObserver *chartProgress,
                          const std::function<void(const QString &fiscalYear)> &onFiscalYear)
 {
     StartUpResult result;
-    try {
-        dm.connect();
-    } catch (const Error &) {
-        messages.show(QStringLiteral("Erro"), MessageIcon::Error,
-                      QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+    if (!attempt(messages, [&dm] { dm.connect(); }, ErrorBox::leading(connectionFailedLead()))) {
         result.status = StartUpResult::Status::ConnectionFailed;
         return result;
     }
@@ -38,13 +40,11 @@ StartUpResult runStartUp(TDM &dm, Messages &messages, ProgressObserver *chartPro
         return result;
     }
 
-    try {
+    attempt(messages, [&] {
         result.fiscalYear = dm.fiscalYear();
         if (onFiscalYear)
             onFiscalYear(result.fiscalYear);
-    } catch (const Error &e) {
-        messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-    }
+    });
 
     ChartImport(dm.db(), dm.config(), messages, chartProgress).run();
     return result;

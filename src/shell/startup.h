@@ -16,6 +16,9 @@ struct StartUpResult {
     QString fiscalYear; // CADCLI.MEXER; empty when it could not be read (that has been said)
 };
 
+// What a failed connection says, before its reason: the program ends.
+QString connectionFailedLead();
+
 // The program's start-up: connection, identification file in the shared-tables directory, fiscal
 // year (handed to `onFiscalYear` as soon as it is read, so that it is on screen behind the chart
 // offer), then the chart check and the import offer (progress on gauge level 0). Every message goes

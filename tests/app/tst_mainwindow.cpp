@@ -100,13 +100,14 @@ void TestMainWindow::startUpStopsAtFatalSteps_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("withReason"); // the message, then a blank line and the reason
     QTest::newRow("database unreachable")
         << false << int(TFrmPrincipalXMLQZ::StartUp::ConnectionFailed) << QStringLiteral("Erro")
-        << QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!");
+        << QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!") << true;
     QTest::newRow("identification file missing")
         << true << int(TFrmPrincipalXMLQZ::StartUp::IdentificationMissing) << QStringLiteral("Atenção")
         << QStringLiteral("O Arquivo \"ID_ORBQZ.XML\" não foi Encontrado, atualize o Definição de Tabelas!!!"
-                          "\r\rO Aplicativo será Finalizado...");
+                          "\r\rO Aplicativo será Finalizado...") << false;
 }
 
 void TestMainWindow::startUpStopsAtFatalSteps()
@@ -115,6 +116,7 @@ void TestMainWindow::startUpStopsAtFatalSteps()
     QFETCH(int, expected);
     QFETCH(QString, caption);
     QFETCH(QString, message);
+    QFETCH(bool, withReason);
 
     // Without a database: a complete layout whose database file was never created.
     QTemporaryDir bare;
@@ -136,7 +138,11 @@ void TestMainWindow::startUpStopsAtFatalSteps()
     QCOMPARE(int(window.startUp()), expected);
     QCOMPARE(messages.entries().size(), size_t(1));
     QCOMPARE(messages.entries().front().caption, caption);
-    QCOMPARE(messages.entries().front().text, message);
+    const QString said = messages.entries().front().text;
+    if (withReason)
+        QVERIFY2(said.startsWith(message + QStringLiteral("\r\r")) && said.size() > message.size() + 2, qPrintable(said));
+    else
+        QCOMPARE(said, message);
     QCOMPARE(ended.size(), 1);
     QVERIFY(ended.front().front().toInt() != 0);
     QCOMPARE(window.exercPane()->text(), QString()); // start-up went no further

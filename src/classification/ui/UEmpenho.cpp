@@ -1,7 +1,7 @@
 #include "classification/ui/UEmpenho.h"
 
 #include "classification/ui/UPesCatec.h"
-#include "shell/error.h"
+#include "shell/attempt.h"
 #include "shell/messages.h"
 #include "shell/ui/datasetgrid.h"
 
@@ -31,7 +31,7 @@ void TFrmEmpenho::lookupCategory()
     if (mode() != Mode::Edit || automaticRunning() || lines().isEmpty())
         return;
     grid()->commitOpenEditor();
-    try {
+    attempt(messages(), [this] {
         TFrmPesCatec dialog(data().db(), messages(), this);
         dialog.reopen();
         const QString category = CommitmentLine::categoryColumn(kind());
@@ -39,9 +39,7 @@ void TFrmEmpenho::lookupCategory()
         const std::optional<QString> chosen = m_categoryRunner(dialog);
         if (chosen && !chosen->isEmpty())
             lines().setValue(category, *chosen);
-    } catch (const Error &e) {
-        messages().show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-    }
+    });
     model()->rowChanged(lines().recNo() - 1);
     grid()->setFocus();
 }

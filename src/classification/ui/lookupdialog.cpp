@@ -1,7 +1,7 @@
 #include "classification/ui/lookupdialog.h"
 
+#include "shell/attempt.h"
 #include "shell/dataset.h"
-#include "shell/error.h"
 #include "shell/messages.h"
 #include "shell/ui/datasetgrid.h"
 
@@ -89,14 +89,8 @@ void LookupDialog::localizar()
 
 void LookupDialog::runSearch(int radio, const QString &text)
 {
-    try {
-        search(radio, text);
-    } catch (const Error &e) {
+    if (!attempt(m_messages, [&] { search(radio, text); }))
         clearRows();
-        m_model->reload();
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-        return;
-    }
     m_model->reload();
 }
 

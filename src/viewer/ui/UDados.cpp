@@ -1,6 +1,6 @@
 #include "viewer/ui/UDados.h"
 
-#include "shell/error.h"
+#include "shell/attempt.h"
 #include "shell/pathresolver.h"
 #include "shell/ui/waitboxscope.h"
 #include "shell/ui/datasetgrid.h"
@@ -173,12 +173,8 @@ void TFrmDados::carregar()
                         QStringLiteral("Arquivo XML \"balanxacontas.xml\" não Encontrado!!!"));
         return;
     }
-    try {
-        m_file = readAccountFile(path);
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    if (!attempt(m_messages, [&] { m_file = readAccountFile(path); }))
         return;
-    }
     // A new file: its menu, no type shown yet, no comparison.
     m_folder = folder;
     m_accountMenu = buildAccountMenu(m_file);
@@ -217,12 +213,8 @@ void TFrmDados::showType(int entryNumber)
         return;
     const AccountMenuEntry &entry = m_accountMenu.entries[size_t(entryNumber)];
     std::unique_ptr<Dataset> flat;
-    try {
-        flat = std::make_unique<Dataset>(buildFlatTable(typeAccounts(m_file, entry), &m_columnKeys));
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    if (!attempt(m_messages, [&] { flat = std::make_unique<Dataset>(buildFlatTable(typeAccounts(m_file, entry), &m_columnKeys)); }))
         return;
-    }
     m_entry = entryNumber;
     m_title = reportTitle(entry.caption);
     showTable(std::move(flat));
@@ -274,12 +266,8 @@ void TFrmDados::imprimir()
         return;
     }
     ReportHeader header;
-    try {
-        header = readReportHeader(m_dm);
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    if (!attempt(m_messages, [&] { header = readReportHeader(m_dm); }))
         return;
-    }
     const AccountReport report(*m_flat, m_title, header);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(AccountReport::pageLayout());
@@ -298,11 +286,7 @@ void TFrmDados::imprimir()
                                                               QStringLiteral("PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
-            try {
-                report.writePdf(path);
-            } catch (const Error &e) {
-                m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-            }
+            attempt(m_messages, [&] { report.writePdf(path); });
         });
     }
     m_openPreview(preview);
@@ -318,12 +302,8 @@ void TFrmDados::comparar()
     std::vector<AccountDifference> differences;
     {
         WaitBoxScope wait(this);
-        try {
-            differences = compareAccountFiles(m_file, readAccountFile(path));
-        } catch (const Error &e) {
-            m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+        if (!attempt(m_messages, [&] { differences = compareAccountFiles(m_file, readAccountFile(path)); }))
             return;
-        }
     }
     m_differences = std::move(differences);
     m_comparedWith = QDir::toNativeSeparators(path);
