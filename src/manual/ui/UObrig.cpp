@@ -25,7 +25,7 @@ TFrmObrig::TFrmObrig(TDM &dm, Messages &messages, QWidget *parent) : EntryWindow
     setObjectName(QStringLiteral("FrmObrig"));
 }
 
-void TFrmObrig::fechar()
+void TFrmObrig::closeBrowsing()
 {
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!frame) {

@@ -12,7 +12,7 @@ public:
     TFrmObrig(TDM &dm, Messages &messages, QWidget *parent = nullptr);
 
 protected:
-    void fechar() override;
+    void closeBrowsing() override;
 
 private:
     bool m_restoreHooked = false;

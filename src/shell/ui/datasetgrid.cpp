@@ -102,6 +102,14 @@ void DatasetGrid::commitOpenEditor()
     }
 }
 
+void DatasetGrid::discardOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DatasetGrid::moveTo(int row)
 {
     Dataset &data = m_model->dataset();

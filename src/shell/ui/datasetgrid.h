@@ -27,6 +27,8 @@ public:
     void followDataset();
     // Commits an open cell editor into the dataset.
     void commitOpenEditor();
+    // Closes an open cell editor without taking what was typed in it.
+    void discardOpenEditor();
 
 signals:
     // F1 to F12 pressed in the grid (F2 and F3 are the lookups of the classification windows).

@@ -2,6 +2,7 @@
 
 #include "shell/attempt.h"
 #include "shell/pathresolver.h"
+#include "shell/ui/commandbutton.h"
 #include "shell/ui/waitboxscope.h"
 #include "shell/ui/datasetgrid.h"
 #include "shell/ui/datasettablemodel.h"
@@ -60,16 +61,6 @@ QString menuText(const QString &caption)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-QPushButton *button(const QString &caption, const QString &objectName, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(objectName);
-    b->setFont(tahoma(12, true));
-    b->setMinimumHeight(30);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 } // namespace
 
 TFrmDados::TFrmDados(TDM &dm, Messages &messages, QWidget *parent)
@@ -99,11 +90,11 @@ TFrmDados::TFrmDados(TDM &dm, Messages &messages, QWidget *parent)
     m_edtLocal->setObjectName(QStringLiteral("edtLocal"));
     m_edtLocal->setReadOnly(true);
     m_edtLocal->setMinimumWidth(320);
-    m_btnCarregar = button(QStringLiteral("Carregar XML"), QStringLiteral("btnCarregar"), top);
-    m_btnImprimir = button(QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), top);
-    m_btnMenu = button(QStringLiteral("Menu"), QStringLiteral("btnMenu"), top);
+    m_btnCarregar = commandButton(QStringLiteral("btnCarregar"), QStringLiteral("Carregar XML"), top, ButtonSize::Large);
+    m_btnImprimir = commandButton(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), top, ButtonSize::Large);
+    m_btnMenu = commandButton(QStringLiteral("btnMenu"), QStringLiteral("Menu"), top, ButtonSize::Large);
     m_btnMenu->setEnabled(false);
-    m_btnComparar = button(QStringLiteral("Comparar com…"), QStringLiteral("btnComparar"), top);
+    m_btnComparar = commandButton(QStringLiteral("btnComparar"), QStringLiteral("Comparar com…"), top, ButtonSize::Large);
     m_btnComparar->setEnabled(false);
     m_btnComparar->setToolTip(QStringLiteral("Marca na tabela os valores que outro arquivo de contas tem diferentes"));
     topLayout->addWidget(m_sbLocal);
@@ -126,7 +117,7 @@ TFrmDados::TFrmDados(TDM &dm, Messages &messages, QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(12, 8, 12, 8);
     bottom->addStretch(1);
-    m_btnFechar = button(QStringLiteral("Fecha&r"), QStringLiteral("btnFechar"), this);
+    m_btnFechar = commandButton(QStringLiteral("btnFechar"), QStringLiteral("Fecha&r"), this, ButtonSize::Large);
     m_btnFechar->setMinimumWidth(120);
     bottom->addWidget(m_btnFechar);
     outer->addLayout(bottom);

@@ -205,11 +205,15 @@ void TestEntryWindows::failedSaveKeepsFileAndEdits()
     Installed in;
     const QString path = in.pathOf(EntryKind::Guarantees);
     auto w = makeWindow(EntryKind::Guarantees, in);
-    w->alterar();
+    w->enterEditMode();
     typeInto(w->grid(), 3, 4, QStringLiteral("500,00"));
     QVERIFY(QDir().mkpath(path + QStringLiteral("/in the way")));
-    w->confirmar();
-    QCOMPARE(in.messages.texts(), QStringList{"Erro ao Gravar os Dados!!!"});
+    w->confirm();
+    QCOMPARE(in.messages.entries().size(), size_t(1));
+    // The reason, which names the file, under the system's text.
+    const QString said = in.messages.texts().front();
+    QVERIFY2(said.startsWith(QStringLiteral("Erro ao Gravar os Dados!!!\r\r")) && said.contains(QFileInfo(path).fileName()),
+             qPrintable(said));
     QCOMPARE(in.messages.entries().front().caption, QStringLiteral("Erro"));
     QVERIFY(w->editing());
     QCOMPARE(shown(w->grid(), 3, 4), QStringLiteral("500,00"));
@@ -217,7 +221,7 @@ void TestEntryWindows::failedSaveKeepsFileAndEdits()
 
     QVERIFY(QDir(path).removeRecursively());
     in.messages.clear();
-    w->confirmar();
+    w->confirm();
     QVERIFY(in.messages.entries().empty());
     QVERIFY(!w->editing());
     manual::EntryFile reread(EntryKind::Guarantees, in.installation.dataDir());
@@ -233,14 +237,14 @@ void TestEntryWindows::pppCellRefusesWhatIsNoNumber()
     Installed in;
     auto w = makeWindow(EntryKind::Ppp, in);
     const QByteArray before = bytesOf(in.pathOf(EntryKind::Ppp));
-    w->alterar();
+    w->enterEditMode();
     typeInto(w->grid(), 1, 2, QStringLiteral("mil"));
     QCOMPARE(in.messages.entries().size(), size_t(1));
     QVERIFY2(in.messages.texts().front().contains(QStringLiteral("Linha 2, 2008")), qPrintable(in.messages.texts().front()));
     QVERIFY(in.messages.texts().front().contains(QStringLiteral("\"mil\" não é um número")));
     QCOMPARE(shown(w->grid(), 1, 2), QStringLiteral("0"));
     in.messages.clear();
-    w->confirmar();
+    w->confirm();
     QVERIFY(in.messages.entries().empty());
     QVERIFY(!bytesOf(in.pathOf(EntryKind::Ppp)).contains("mil"));
     QVERIFY(before.size() > 0);
@@ -250,7 +254,7 @@ void TestEntryWindows::downArrowOnLastRowAddsNoRow()
 {
     Installed in;
     auto w = makeWindow(EntryKind::Guarantees, in);
-    w->alterar();
+    w->enterEditMode();
     const int rows = w->grid()->model()->rowCount();
     w->grid()->setCurrentIndex(w->grid()->model()->index(rows - 1, 4));
     QTest::keyClick(w->grid(), Qt::Key_Down);
@@ -264,10 +268,10 @@ void TestEntryWindows::cancelDropsOnlyThePendingRow()
 {
     Installed in;
     auto w = makeWindow(EntryKind::Obligations, in);
-    w->alterar();
+    w->enterEditMode();
     typeInto(w->grid(), 0, 3, QStringLiteral("10"));
     typeInto(w->grid(), 1, 3, QStringLiteral("20")); // moving to row 2 posts row 1
-    w->fecharOuCancelar();
+    w->closeOrCancel();
     QVERIFY(!w->editing());
     QCOMPARE(shown(w->grid(), 0, 3), QStringLiteral("10,00"));
     QCOMPARE(shown(w->grid(), 1, 3), QStringLiteral("0,00"));
@@ -331,24 +335,24 @@ void TestEntryWindows::obligationsSurviveFecharMinimised()
     main.button(QStringLiteral("btnobrig"))->click();
     QPointer<TFrmObrig> w = qobject_cast<TFrmObrig *>(main.workWindow());
     QVERIFY(w);
-    w->alterar();
+    w->enterEditMode();
     typeInto(w->grid(), 2, 3, QStringLiteral("430.000,00"));
     typeInto(w->grid(), 3, 3, QStringLiteral("1"));
-    w->fecharOuCancelar(); // "Cancela&r": row 3 posted, row 4's change dropped
-    w->fecharOuCancelar(); // "Fecha&r"
+    w->closeOrCancel(); // "Cancela&r": row 3 posted, row 4's change dropped
+    w->closeOrCancel(); // "Fecha&r"
     QVERIFY(w);
     auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     QVERIFY(frame && frame->isMinimized());
     frame->showMaximized();
-    w->alterar();
-    w->confirmar();
+    w->enterEditMode();
+    w->confirm();
     QVERIFY2(in.messages.entries().empty(), qPrintable(in.messages.texts().join(" | ")));
     manual::EntryFile reread(EntryKind::Obligations, in.installation.dataDir());
     reread.open({});
     QVERIFY(reread.table().locate({QStringLiteral("Entidade"), QStringLiteral("Tipo")}, {1, QStringLiteral("1.22")}));
     QCOMPARE(reread.table().asFloat(QStringLiteral("valor")), 430000.0);
 
-    w->fecharOuCancelar();
+    w->closeOrCancel();
     QVERIFY(frame->isMinimized());
     main.button(QStringLiteral("BtnGarantia"))->click();
     QTRY_VERIFY(!w);
@@ -368,11 +372,11 @@ void TestEntryWindows::unreadableFileShowsNoRows()
     QCOMPARE(in.messages.entries().size(), size_t(1));
     QVERIFY2(in.messages.texts().front().contains(QDir::toNativeSeparators(path)), qPrintable(in.messages.texts().front()));
     QCOMPARE(w->grid()->model()->rowCount(), 0);
-    w->fecharOuCancelar();
+    w->closeOrCancel();
     QCOMPARE(bytesOf(path), QByteArray("<DATAPACKET Version=\"2.0\"><METADATA>"));
     w = makeWindow(EntryKind::Guarantees, in);
-    w->alterar();
-    w->confirmar();
+    w->enterEditMode();
+    w->confirm();
     QCOMPARE(bytesOf(path + QStringLiteral(".bak")), QByteArray("<DATAPACKET Version=\"2.0\"><METADATA>"));
 }
 
