@@ -2,12 +2,11 @@
 #include "cli/cliutil.h"
 #include "cli/commands.h"
 #include "cli/terminalprogress.h"
-#include "generator/generator.h"
+#include "generator/generationrun.h"
 #include "shell/database.h"
 #include "shell/entities.h"
 #include "shell/error.h"
 #include "shell/messages.h"
-#include "shell/pathresolver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,7 +97,7 @@ int runGenerateCommand(const QStringList &args)
     QElapsedTimer wall;
     wall.start();
     StderrMessages messages;
-    const PathResolver paths(config);
+    GenerationRun generation(config, messages, g_cancel);
     Database db(ConnectionSettings::fromConfig(config));
     Outcome outcome;
     try {
@@ -107,8 +106,8 @@ int runGenerateCommand(const QStringList &args)
             say(QStringLiteral("a entidade %1 não existe em TABEMPRESA").arg(request.entityCode));
             return Refused;
         }
-        g_cancel.store(false);
-        const PreRunResult pre = checkBeforeRun(db, paths, request, messages);
+        generation.settlePreviousRun();
+        const PreRunResult pre = generation.prepare(db, request);
         if (pre.status == PreRunResult::Status::Unclassified) {
             say(QStringLiteral("%1 registro(s) sem classificação (%2): %3%4")
                     .arg(QString::number(pre.offenders.count), pre.offenders.keyColumn,
@@ -120,7 +119,7 @@ int runGenerateCommand(const QStringList &args)
 
         std::signal(SIGINT, requestCancel);
         TerminalProgress progress(QStringLiteral("Gerando XML"));
-        outcome = buildDocument(db, paths, request, pre.run, progress, g_cancel);
+        outcome = generation.build(db, progress);
         std::signal(SIGINT, SIG_DFL);
         progress.finish();
     } catch (const Error &e) {

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace orbqz {
@@ -114,21 +116,23 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
-
-Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
-                      ProgressObserver &progress, CancelFlag &cancel)
+// The one place where what ended a run becomes its outcome.
+Outcome failedOutcome(const QString &what)
 {
-    return buildDocumentWith(programSections(), db, paths, request, run, progress, cancel);
+    Outcome failed;
+    failed.kind = Outcome::Kind::Failed;
+    failed.message = QStringLiteral("ERRO: ") + what;
+    return failed;
 }
 
-Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathResolver &paths,
-                          const GenerationRequest &request, const RunValues &run, ProgressObserver &progress,
-                          CancelFlag &cancel)
+// A run on the connection that `connect` gives; an error opening it is the run's failure too.
+Outcome buildWith(const SectionTable &plan, const std::function<Database &()> &connect, const PathResolver &paths,
+                  const GenerationRequest &request, const RunValues &run, ProgressObserver &progress, CancelFlag &cancel)
 {
     Outcome outcome;
     std::atomic<bool> statementCancelled{false};
     try {
+        Database &db = connect();
         Dataset root = loadTemplate(paths);
         // One transaction for the whole run, so that every figure comes from the same state of the
         // database and each statement is prepared once; it writes nothing, so leaving rolls it back.
@@ -160,13 +164,38 @@ Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathReso
             outcome.kind = Outcome::Kind::Cancelled;
             return outcome;
         }
-        outcome.kind = Outcome::Kind::Failed;
-        outcome.message = QStringLiteral("ERRO: ") + e.text();
+        return failedOutcome(e.text());
     } catch (const std::exception &e) {
-        outcome.kind = Outcome::Kind::Failed;
-        outcome.message = QStringLiteral("ERRO: ") + QString::fromLocal8Bit(e.what());
+        return failedOutcome(QString::fromLocal8Bit(e.what()));
     }
     return outcome;
+}
+
+} // namespace
+
+Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
+                      ProgressObserver &progress, CancelFlag &cancel)
+{
+    return buildDocumentWith(programSections(), db, paths, request, run, progress, cancel);
+}
+
+Outcome buildDocumentOnOwnConnection(const Config &config, const GenerationRequest &request, const RunValues &run,
+                                     ProgressObserver &progress, CancelFlag &cancel)
+{
+    std::optional<Database> own;
+    const auto connect = [&]() -> Database & {
+        own.emplace(ConnectionSettings::fromConfig(config));
+        own->open();
+        return *own;
+    };
+    return buildWith(programSections(), connect, PathResolver(config), request, run, progress, cancel);
+}
+
+Outcome buildDocumentWith(const SectionTable &plan, Database &db, const PathResolver &paths,
+                          const GenerationRequest &request, const RunValues &run, ProgressObserver &progress,
+                          CancelFlag &cancel)
+{
+    return buildWith(plan, [&db]() -> Database & { return db; }, paths, request, run, progress, cancel);
 }
 
 void reportOutcome(const Outcome &outcome, Messages &messages)

@@ -1,20 +1,10 @@
 #pragma once
-// The generation engine: what the generator window ("Gerar XML") and `orbqz-cli generate` call.
+// The generation engine. The generator window ("Gerar XML") and `orbqz-cli generate` drive it
+// through one GenerationRun (generationrun.h): checkBeforeRun on the caller's thread and connection,
+// then buildDocument, then reportOutcome on the thread that shows messages.
 //
-// A run, as the caller drives it:
-//
-//   GenerationRequest request{entity, bimesterIndex, outputFolder};
-//   cancel = false;                                   // clear the cancel request
-//   PreRunResult pre = checkBeforeRun(db, paths, request, messages);   // on the caller's thread
-//   if (pre.status != PreRunResult::Status::Ready) stop;  // its message has been shown already
-//   lock the controls
-//   Outcome outcome = buildDocument(workerDb, paths, request, pre.run, progress, cancel);
-//   unlock the controls unless outcome.kind == Outcome::Kind::Failed
-//   reportOutcome(outcome, messages);                  // on the thread that shows messages
-//
-// buildDocument shows nothing, so it may run on a worker thread. It must then get a Database of its
-// own, opened on that thread (a Qt SQL connection belongs to the thread that opened it), e.g.
-// Database(ConnectionSettings::fromConfig(config)). Progress goes to the observer's levels 1..4
+// buildDocument shows nothing, so it may run on a worker thread, on a connection of its own opened
+// on that thread (buildDocumentOnOwnConnection). Progress goes to the observer's levels 1..4
 // (cadastro, opcao, tipo, conta: label, range, value, advance) from the worker thread; the observer
 // marshals itself. The cancel flag is an atomic that the user interface sets; the build tests and
 // clears it at its checkpoints and once more just before writing the file.
@@ -92,6 +82,12 @@ struct Outcome {
 // failed run leaves an older file exactly as it was. Shows no message.
 Outcome buildDocument(Database &db, const PathResolver &paths, const GenerationRequest &request, const RunValues &run,
                       ProgressObserver &progress, CancelFlag &cancel);
+
+// buildDocument on a connection of its own, opened here, on the calling thread (a Qt SQL connection
+// belongs to the thread that opened it): a generation on a worker thread. A connection that cannot be
+// opened fails the run as any other error does.
+Outcome buildDocumentOnOwnConnection(const Config &config, const GenerationRequest &request, const RunValues &run,
+                                     ProgressObserver &progress, CancelFlag &cancel);
 
 // The outcome's messages: on completion the two information boxes; on failure "ERRO: ..."
 // (caption "Atenção", error icon); nothing for a cancel (the cancel action has said so).

@@ -1,76 +1,26 @@
 #include "generator/ui/UGeraXML.h"
 
-#include "generator/generator.h"
-#include "shell/database.h"
+#include "generator/generationrun.h"
 #include "shell/UDataModule.h"
+#include "shell/attempt.h"
 #include "shell/entities.h"
-#include "shell/error.h"
-#include "shell/pathresolver.h"
 #include "shell/ui/look.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWaitCondition>
 
 namespace orbqz::ui {
-
-// The run's side on the worker thread: progress goes out as queued signals; while the window asks
-// the cancel question the run holds at its next event point, as it would if it shared the thread.
-class GenerationWorker : public QObject, public ProgressObserver {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    void setLabel(int level, const QString &text) override { emit labelChanged(level, text); }
-    void setRange(int level, int maximum) override { emit rangeChanged(level, maximum); }
-    void setValue(int level, int value) override { emit valueChanged(level, value); }
-    void advance(int level) override { emit advanced(level); }
-    void breathe() override
-    {
-        QMutexLocker lock(&m_mutex);
-        while (m_paused)
-            m_resumed.wait(&m_mutex);
-    }
-
-    void pause()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_paused = true;
-    }
-    void resume()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_paused = false;
-        m_resumed.wakeAll();
-    }
-
-signals:
-    void labelChanged(int level, const QString &text);
-    void rangeChanged(int level, int maximum);
-    void valueChanged(int level, int value);
-    void advanced(int level);
-    void finished(int outcome, const QString &errorText);
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_resumed;
-    bool m_paused = false;
-};
 
 namespace {
 
@@ -92,31 +42,11 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-// Runs the build on the worker thread, on a connection of its own.
-Outcome buildOnOwnConnection(const Config &config, const GenerationRequest &request, const RunValues &run,
-                             ProgressObserver &progress, CancelFlag &cancel)
-{
-    try {
-        Database db(ConnectionSettings::fromConfig(config));
-        db.open();
-        return buildDocument(db, PathResolver(config), request, run, progress, cancel);
-    } catch (const Error &e) {
-        Outcome failed;
-        failed.kind = Outcome::Kind::Failed;
-        failed.message = QStringLiteral("ERRO: ") + e.text();
-        return failed;
-    } catch (const std::exception &e) {
-        Outcome failed;
-        failed.kind = Outcome::Kind::Failed;
-        failed.message = QStringLiteral("ERRO: ") + QString::fromLocal8Bit(e.what());
-        return failed;
-    }
-}
-
 } // namespace
 
 TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_messages(messages), m_cancelRequest(cancelRequest), m_chooseFolder(defaultChooser)
+    : QWidget(parent), m_dm(dm), m_messages(messages), m_chooseFolder(defaultChooser),
+      m_run(new GenerationRun(dm.config(), messages, cancelRequest, this))
 {
     setObjectName(QStringLiteral("FrmGeraXML"));
     setWindowTitle(QStringLiteral("Gerador XML"));
@@ -242,17 +172,20 @@ TFrmGeraXML::TFrmGeraXML(TDM &dm, Messages &messages, CancelFlag &cancelRequest,
     setOutputFolder(QDir::homePath());
 
     connect(m_sb, &QToolButton::clicked, this, &TFrmGeraXML::chooseFolder);
-    connect(m_btngerar, &QPushButton::clicked, this, &TFrmGeraXML::gerar);
-    connect(m_btnfechar, &QPushButton::clicked, this, &TFrmGeraXML::fecharOuCancelar);
+    connect(m_btngerar, &QPushButton::clicked, this, &TFrmGeraXML::generate);
+    connect(m_btnfechar, &QPushButton::clicked, this, &TFrmGeraXML::closeOrCancel);
+    connect(m_run, &GenerationRun::lockedChanged, this, &TFrmGeraXML::setLocked);
+    connect(m_run, &GenerationRun::labelChanged, this, &TFrmGeraXML::onProgressLabel);
+    connect(m_run, &GenerationRun::rangeChanged, this, &TFrmGeraXML::onProgressRange);
+    connect(m_run, &GenerationRun::valueChanged, this, &TFrmGeraXML::onProgressValue);
+    connect(m_run, &GenerationRun::advanced, this, &TFrmGeraXML::onProgressAdvance);
+    connect(m_run, &GenerationRun::finished, this, &TFrmGeraXML::runFinished);
 }
 
 TFrmGeraXML::~TFrmGeraXML()
 {
     // Normally the close has waited already; a window deleted directly must not leave a run behind.
-    if (runActive()) {
-        m_cancelRequest = true;
-        waitForRun();
-    }
+    m_run->cancelAndWait();
 }
 
 QProgressBar *TFrmGeraXML::progressBar(int level) const
@@ -265,16 +198,6 @@ QLabel *TFrmGeraXML::statusLabel(int level) const
     return m_status[level - 1];
 }
 
-bool TFrmGeraXML::locked() const
-{
-    return !m_btngerar->isEnabled();
-}
-
-bool TFrmGeraXML::runActive() const
-{
-    return m_thread != nullptr;
-}
-
 // ---------------------------------------------------------------------------------- lists and folder
 
 void TFrmGeraXML::showEvent(QShowEvent *event)
@@ -282,11 +205,7 @@ void TFrmGeraXML::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_filled)
         return;
-    try {
-        fillLists();
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
-    }
+    attempt(m_messages, [this] { fillLists(); });
 }
 
 void TFrmGeraXML::fillLists()
@@ -332,16 +251,9 @@ void TFrmGeraXML::setLocked(bool on)
     emit runningChanged(on);
 }
 
-void TFrmGeraXML::gerar()
+void TFrmGeraXML::generate()
 {
-    // A cancelled run may still be on its way to the next checkpoint: let it stop before the
-    // request is cleared for the new one.
-    if (runActive()) {
-        setLocked(true);
-        waitForRun();
-        setLocked(false);
-    }
-    m_cancelRequest = false;
+    m_run->settlePreviousRun();
 
     GenerationRequest request;
     request.outputFolder = m_edtLocal->text();
@@ -355,12 +267,8 @@ void TFrmGeraXML::gerar()
     }
 
     PreRunResult pre;
-    try {
-        pre = checkBeforeRun(m_dm.db(), PathResolver(m_dm.config()), request, m_messages);
-    } catch (const Error &e) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, e.text());
+    if (!attempt(m_messages, [&] { pre = m_run->prepare(m_dm.db(), request); }))
         return;
-    }
     if (pre.status == PreRunResult::Status::FolderMissing || pre.status == PreRunResult::Status::FolderNotWritable) {
         chooseFolder();
         return;
@@ -374,30 +282,7 @@ void TFrmGeraXML::gerar()
         m_totals[level - 1] = 0;
         m_counts[level - 1]->clear();
     }
-    m_lastOutcome.reset();
-    setLocked(true);
-
-    m_worker = new GenerationWorker;
-    connect(m_worker, &GenerationWorker::labelChanged, this, &TFrmGeraXML::onProgressLabel, Qt::QueuedConnection);
-    connect(m_worker, &GenerationWorker::rangeChanged, this, &TFrmGeraXML::onProgressRange, Qt::QueuedConnection);
-    connect(m_worker, &GenerationWorker::valueChanged, this, &TFrmGeraXML::onProgressValue, Qt::QueuedConnection);
-    connect(m_worker, &GenerationWorker::advanced, this, &TFrmGeraXML::onProgressAdvance, Qt::QueuedConnection);
-    connect(m_worker, &GenerationWorker::finished, this, &TFrmGeraXML::onWorkerFinished, Qt::QueuedConnection);
-
-    if (m_holdNextRun) {
-        m_holdNextRun = false;
-        m_worker->pause();
-    }
-    GenerationWorker *worker = m_worker;
-    CancelFlag *cancel = &m_cancelRequest;
-    const Config config = m_dm.config();
-    const RunValues run = pre.run;
-    m_thread = QThread::create([worker, cancel, config, request, run] {
-        const orbqz::Outcome outcome = buildOnOwnConnection(config, request, run, *worker, *cancel);
-        emit worker->finished(int(outcome.kind), outcome.message);
-    });
-    m_thread->setObjectName(QStringLiteral("GeracaoXML"));
-    m_thread->start();
+    m_run->start();
 }
 
 void TFrmGeraXML::onProgressLabel(int level, const QString &text)
@@ -440,106 +325,20 @@ void TFrmGeraXML::showCount(int level)
         QStringLiteral("%1 de %2").arg(m_bars[level - 1]->value()).arg(m_totals[level - 1]));
 }
 
-void TFrmGeraXML::onWorkerFinished(int outcome, const QString &errorText)
-{
-    // The worker has returned; its thread ends right after.
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-    }
-    delete m_worker;
-    m_worker = nullptr;
-    const auto mine = static_cast<RunOutcome>(outcome);
-    if (m_asking) {
-        m_pendingFinish = Pending{mine, errorText};
-        return;
-    }
-    finishRun(mine, errorText);
-}
-
-void TFrmGeraXML::finishRun(RunOutcome outcome, const QString &errorText)
-{
-    m_lastOutcome = outcome;
-    // A failed run stays locked until the user confirms a cancel; a cancelled one was unlocked by
-    // the cancel action, which has said so.
-    if (outcome == RunOutcome::Completed)
-        setLocked(false);
-    if (outcome != RunOutcome::Failed)
-        m_cancelRequest = false;
-    orbqz::Outcome report;
-    report.kind = outcome;
-    report.message = errorText;
-    reportOutcome(report, m_messages);
-    emit runFinished();
-}
-
-void TFrmGeraXML::releaseRun()
-{
-    if (m_worker)
-        m_worker->resume();
-}
-
-void TFrmGeraXML::waitForRun()
-{
-    if (!m_thread)
-        return;
-    releaseRun();
-    // The run needs nothing from this thread once released, so waiting cannot deadlock; the
-    // screen keeps being drawn meanwhile. This also works while the application is quitting,
-    // when no new event loop would run.
-    while (!m_thread->wait(QDeadlineTimer(50)))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The run's last progress and its outcome are queued for this window: take them now.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
-
 // ---------------------------------------------------------------------------------- cancel and close
 
-bool TFrmGeraXML::askCancel()
-{
-    m_asking = true;
-    if (m_worker)
-        m_worker->pause();
-    const bool yes = m_messages.ask(QStringLiteral("Atenção"), QStringLiteral("Deseja realmente cancelar a Geração do XML?"));
-    if (yes)
-        m_cancelRequest = true;
-    if (m_worker)
-        m_worker->resume();
-    m_asking = false;
-
-    if (m_pendingFinish && m_pendingFinish->outcome == RunOutcome::Completed) {
-        // The run wrote its file before the answer could stop it: say what really happened.
-        const Pending pending = *m_pendingFinish;
-        m_pendingFinish.reset();
-        m_cancelRequest = false;
-        finishRun(pending.outcome, pending.errorText);
-        return false;
-    }
-    if (yes) {
-        setLocked(false);
-        m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning, cancelledMessage());
-    }
-    if (m_pendingFinish) {
-        const Pending pending = *m_pendingFinish;
-        m_pendingFinish.reset();
-        finishRun(pending.outcome, pending.errorText);
-    }
-    return yes;
-}
-
-void TFrmGeraXML::fecharOuCancelar()
+void TFrmGeraXML::closeOrCancel()
 {
     if (!locked()) {
         close();
         return;
     }
-    askCancel();
+    m_run->askCancel();
 }
 
 void TFrmGeraXML::closeEvent(QCloseEvent *event)
 {
-    if (locked() && !askCancel()) {
+    if (locked() && !m_run->askCancel()) {
         event->ignore();
         return;
     }
@@ -550,4 +349,3 @@ void TFrmGeraXML::closeEvent(QCloseEvent *event)
 
 } // namespace orbqz::ui
 
-#include "UGeraXML.moc"

@@ -1,5 +1,5 @@
 #pragma once
-#include "generator/generator.h"
+#include "generator/generationrun.h"
 #include "shell/messages.h"
 
 #include <QPointer>
@@ -13,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QToolButton;
 
 namespace orbqz {
@@ -22,9 +21,7 @@ class TDM;
 
 namespace orbqz::ui {
 
-class GenerationWorker;
-
-// The generator window: entity, bimester and output folder; "Gerar XML" runs the generation on a
+// The generator window: entity, bimester and output folder; "Gerar XML" drives a GenerationRun on a
 // worker thread with its own database connection, with the progress on four bars. During a run the
 // controls here are locked and runningChanged(true) tells the frame to lock its own; "Cancelar"
 // asks, and a confirmed cancel (through `cancelRequest`) unlocks them at once while the run stops at
@@ -50,23 +47,23 @@ public:
     QProgressBar *progressBar(int level) const;
     QLabel *statusLabel(int level) const;
 
-    bool locked() const;       // the running state: "Gerar XML" disabled, "Cancelar" offered
-    bool runActive() const;    // the worker is still working (it may be stopping after a cancel)
-    std::optional<RunOutcome> lastOutcome() const { return m_lastOutcome; }
+    bool locked() const { return m_run->locked(); } // "Gerar XML" disabled, "Cancelar" offered
+    bool runActive() const { return m_run->active(); } // the worker may be stopping after a cancel
+    std::optional<RunOutcome> lastOutcome() const { return m_run->lastOutcome(); }
 
     // The output folder, ending with the separator.
     void setOutputFolder(const QString &folder);
     static QString withSeparator(const QString &folder);
     // Blocks (letting events run) until the worker has stopped.
-    void waitForRun();
+    void waitForRun() { m_run->waitForRun(); }
     // The next run holds at its first event point until released (the cancel question releases it
     // too): lets a test look at a run in progress.
-    void holdNextRunAtStart() { m_holdNextRun = true; }
-    void releaseRun();
+    void holdNextRunAtStart() { m_run->holdNextRunAtStart(); }
+    void releaseRun() { m_run->releaseRun(); }
 
     void fillLists();
-    void gerar();
-    void fecharOuCancelar();
+    void generate();      // "Gerar XML"
+    void closeOrCancel(); // "Fechar", or "Cancelar" while a run is locked
     void chooseFolder();
 
 signals:
@@ -80,19 +77,14 @@ protected:
 
 private:
     void setLocked(bool locked);
-    bool askCancel();   // the question, then the cancel's effects on Yes
-    void startWorker(int entityCode, int bimesterIndex, const QString &fiscalYear);
     void onProgressLabel(int level, const QString &text);
     void onProgressRange(int level, int maximum);
     void onProgressValue(int level, int value);
     void onProgressAdvance(int level);
     void showCount(int level);
-    void onWorkerFinished(int outcome, const QString &errorText);
-    void finishRun(RunOutcome outcome, const QString &errorText);
 
     TDM &m_dm;
     Messages &m_messages;
-    CancelFlag &m_cancelRequest;
     FolderChooser m_chooseFolder;
     bool m_filled = false;
 
@@ -107,16 +99,7 @@ private:
     QLabel *m_counts[4];
     int m_totals[4] = {0, 0, 0, 0};
 
-    QThread *m_thread = nullptr;
-    GenerationWorker *m_worker = nullptr;
-    bool m_asking = false;
-    bool m_holdNextRun = false;
-    struct Pending {
-        RunOutcome outcome;
-        QString errorText;
-    };
-    std::optional<Pending> m_pendingFinish; // a run that ended while the cancel question was open
-    std::optional<RunOutcome> m_lastOutcome;
+    GenerationRun *m_run;
 };
 
 } // namespace orbqz::ui
