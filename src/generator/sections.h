@@ -250,8 +250,9 @@ QString dataFile(const AccountContext &account, const QString &fileName);
 // figure of 10^15 or more is an Error naming the file, the row (1 = the file's first) and the field.
 void loadDataFile(const QString &path, const QStringList &fields, Dataset &table);
 void requireAmount(double value, const QString &path, int row, const QString &field);
-// The PPP figures text as a number: the locale's decimal separator or a dot. Throws Error naming
-// the entity and the field when the text is no number (an empty text included).
+// A PPP figure's text as a number, by the rule of figures typed by people (parseTypedNumber: a
+// decimal comma or point, whatever the machine's locale). Throws Error naming the entity and the
+// field when the text is no number (an empty text included).
 double pppNumber(const QString &text, int entity, const QString &field);
 
 // The liquidations and the revenue entries of the account's court group and code (GRUPO_ORB,
@@ -279,7 +280,7 @@ void debtAmortized(AccountContext &account);
 void unpaidCommitments(AccountContext &account);
 void financialObligations(AccountContext &account);
 void cashBalances(AccountContext &account);
-// "Disponibilidades" one item at a time, as its statement was first written: the program's way when
+// "Disponibilidades" one item at a time, by a statement of its own: the program's way when
 // the chart's codes do not allow grouping by prefix, and the reference plan's.
 void cashBalancesPerItem(AccountContext &account);
 void activeDebt(AccountContext &account);

@@ -211,7 +211,7 @@ bool Database::prepareAdapted(QSqlQuery &query, const QString &sql)
         return true;
     }
     // A form the casts do not fit (the parameters of an EXECUTE BLOCK take no expression): the
-    // statement as written still runs as it always did.
+    // statement runs as written.
     m_adaptedTexts.emplace(sql, sql);
     return query.prepare(sql);
 }

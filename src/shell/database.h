@@ -60,7 +60,7 @@ public:
     // a finished transaction). Long work such as a generation run therefore runs in a transaction.
     QSqlQuery &prepared(const QString &sql);
     // Prepares `sql` on a query of the caller's in the form this connection reads and writes texts
-    // right (see adaptedText in database.cpp); throws DatabaseError naming `sql`.
+    // right (see adaptedText in suitetexts.h); throws DatabaseError naming `sql`.
     void prepare(QSqlQuery &query, const QString &sql);
     // Executes a prepared statement with the values bound in order; throws DatabaseError.
     QSqlQuery &run(const QString &sql, const QVariantList &params = {});

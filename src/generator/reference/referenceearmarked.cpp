@@ -1,4 +1,4 @@
-// The reference plan of "Educação" and "Saúde": one account and month at a time, as first written.
+// The reference plan of "Educação" and "Saúde": one account and month at a time, as the rules read.
 #include "generator/reference/referenceplan.h"
 #include "generator/templatenames.h"
 

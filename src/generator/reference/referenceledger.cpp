@@ -1,5 +1,5 @@
 // The reference plan of "Deduções", "Incentivos Fiscais", "Dívidas Realizadas", "Dívidas Amortizadas",
-// "Dívida Ativa" and "Operação de Crédito": one account (or item) and month at a time, as first written.
+// "Dívida Ativa" and "Operação de Crédito": one account (or item) and month at a time, as the rules read.
 #include "generator/reference/referenceplan.h"
 #include "generator/templatenames.h"
 

@@ -1,5 +1,5 @@
 // The reference plan: the figures of every section that reads the database, with one statement per
-// account (or function/subfunction pair, or item) and month, as the statements were first written.
+// account (or function/subfunction pair, or item) and month, as the rules read.
 // The program reads the same figures with statements over all accounts at once; the tests and the benchmark compare the files of both plans byte for byte.
 #include "generator/reference/referenceplan.h"
 #include "generator/templatenames.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The statements of every figure as first written, one account at a time: a plan that only the
-// tests and the benchmark use, to check that the program's plan writes the same file.
+// Every figure by a statement of its own, one account at a time, as the rules read: a plan that only
+// the tests and the benchmark use, to check that the program's plan writes the same file.
 #include "generator/sections.h"
 
 namespace orbqz::reference {
