@@ -353,8 +353,9 @@ void ClassificationData::resetEmpenho()
 {
     close(Set::Empenho);
     Dataset &data = CdsEmpenho();
-    for (const char *name : {"CFPRO_ANT", "CATEC_ANT"}) {
-        FieldDef &f = data.fieldDef(QString::fromLatin1(name));
+    const CommitmentKind kind = CommitmentKind::PreviousYears;
+    for (const QString &name : {CommitmentLine::functionalColumn(kind), CommitmentLine::categoryColumn(kind)}) {
+        FieldDef &f = data.fieldDef(name);
         f.writeBack = true;
         f.readOnly = false;
     }

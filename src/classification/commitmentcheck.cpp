@@ -1,5 +1,6 @@
 #include "classification/commitmentcheck.h"
 
+#include "classification/lines.h"
 #include "shell/dataset.h"
 #include "shell/messages.h"
 
@@ -21,7 +22,8 @@ QString previousYearsCommitmentProblem(const QString &cfproAnt, const ReferenceT
 
 void checkPreviousYearsCommitment(const Dataset &row, const ReferenceTables &references, Messages &messages)
 {
-    const QString problem = previousYearsCommitmentProblem(row.asString(QStringLiteral("CFPRO_ANT")), references);
+    const QString problem = previousYearsCommitmentProblem(
+        row.asString(CommitmentLine::functionalColumn(CommitmentKind::PreviousYears)), references);
     if (problem.isEmpty())
         return;
     messages.show(QStringLiteral("Atenção"), MessageIcon::Warning, problem);
