@@ -43,8 +43,10 @@ void BackgroundWrite::cancel()
     m_canceller = std::thread([this] {
         std::unique_lock lock(m_mutex);
         while (!m_finished) {
+            lock.unlock();
             m_session.cancel();
-            m_ended.wait_for(lock, std::chrono::milliseconds(100));
+            lock.lock();
+            m_ended.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_finished; });
         }
     });
 }

@@ -69,24 +69,28 @@ std::optional<std::pair<QVariantList, bool>> readLine(WriteSession &session, con
 }
 
 // Writes the line when it still holds the loaded values; false when it does not (nothing written).
-// A transaction that committed the line while this one waited fails the statement as an update
-// conflict; the statement then runs once more on the line as committed now, which tells a change
-// to these columns (false) from a change to others (written). A second conflict means two writers
-// waiting on each other.
+// A statement that met another workstation's lock fails with the same codes whether that
+// workstation committed the line meanwhile or kept it (see WriteSession), so the line is read
+// again: changed, it is reported; unchanged after a time-out, it is still held; unchanged after a
+// conflict, the other transaction changed other columns or waits on this one, and the statement
+// runs once more on the line as committed now. A second conflict means two writers waiting on each
+// other.
 bool writeLine(WriteSession &session, const QString &table, const QStringList &keyColumns, const LineUpdate &update)
 {
-    try {
-        return updateIfUnchanged(session, table, keyColumns, update);
-    } catch (const DatabaseError &e) {
-        if (e.failure() != DatabaseFailure::UpdateConflict)
-            throw;
-    }
-    try {
-        return updateIfUnchanged(session, table, keyColumns, update);
-    } catch (const DatabaseError &e) {
-        if (e.failure() != DatabaseFailure::UpdateConflict)
-            throw;
-        throw DatabaseError(QStringLiteral("Erro ao gravar"), e.serverText(), e.statement(), DatabaseFailure::Deadlock);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return updateIfUnchanged(session, table, keyColumns, update);
+        } catch (const DatabaseError &e) {
+            if (e.failure() != DatabaseFailure::UpdateConflict && e.failure() != DatabaseFailure::LockTimeout)
+                throw;
+            const auto now = readLine(session, table, keyColumns, update);
+            if (!now || !now->second)
+                return false;
+            if (e.failure() == DatabaseFailure::LockTimeout)
+                throw;
+            if (attempt > 0)
+                throw DatabaseError(QStringLiteral("Erro ao gravar"), e.serverText(), e.statement(), DatabaseFailure::Deadlock);
+        }
     }
 }
 

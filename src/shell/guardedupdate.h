@@ -34,7 +34,8 @@ struct ChangedLine {
 // Names a line in messages ("Ficha 5"), from its index in the updates given.
 using LineNamer = std::function<QString(int index)>;
 
-// Writes every update in one transaction of `session` and commits it, or writes nothing.
+// Writes every update in the session's transaction and commits it, or writes nothing. The
+// transaction is begun here when none is active, so that a run may first read its lines in it.
 //
 // A line is written only while the columns it changes still hold the values the window loaded
 // (compared with IS NOT DISTINCT FROM, so NULL matches NULL); lines that another workstation

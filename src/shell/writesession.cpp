@@ -20,8 +20,9 @@ constexpr int kCharsetNone = 0;
 constexpr int kCharsetOctets = 1;
 constexpr int kCharsetUtf8 = 4;
 constexpr int kMaxLockWaitSeconds = 3600;
-// The server ends a lock wait on its own clock, to the second.
-constexpr std::chrono::milliseconds kWaitMargin{300};
+// The server ends a lock wait when its clock, counted in whole seconds, reaches the set time: up to
+// a second before the set time has passed here.
+constexpr std::chrono::milliseconds kWaitMargin{1000};
 
 bool failed(const ISC_STATUS *status)
 {

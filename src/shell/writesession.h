@@ -24,9 +24,11 @@ namespace orbqz {
 // waits at most lockWait(), then fails with LockTimeout. Every failure is a DatabaseError whose
 // failure() is read from the server's codes. For a line, Firebird 3 gives the same codes (deadlock,
 // update conflict, concurrent transaction) whether the other transaction held it past the wait,
-// committed it meanwhile or waits on this one: a statement that failed so after the whole wait is a
-// LockTimeout, an earlier one an UpdateConflict (writeGuarded then reads the line to tell more). cancel() is the one call meant for another thread: a
-// window runs the work on a worker thread (see BackgroundWrite) and keeps its cancel button live.
+// committed it meanwhile or waits on this one: a statement that failed so after the set wait (which
+// the server counts in whole seconds) is a LockTimeout, an earlier one an UpdateConflict
+// (writeGuarded then reads the line to tell more). cancel() is the one call meant for another
+// thread: a window runs the work on a worker thread (see BackgroundWrite) and keeps its cancel
+// button live.
 // Texts are bound and read as the data module does (see adaptedText in database.cpp): CHAR(n) read
 // as n characters, character set NONE as Windows-1252.
 class WriteSession {

@@ -2,6 +2,7 @@
 // another transaction, two writers of the same line, a server that goes away in the middle, and
 // each failure told apart by the server's codes.
 #include "shell/backgroundwrite.h"
+#include "shell/dataset.h"
 #include "shell/database.h"
 #include "shell/error.h"
 #include "shell/firebirdfailure.h"
@@ -100,6 +101,7 @@ private slots:
     void failureOfCodes();
     void lockWaitFromConfig_data();
     void lockWaitFromConfig();
+    void lineUpdatesOfAChangeLog();
     void heldLineGivesUpAfterTheSetWait();
     void cancelEndsTheWaitAtOnce_data();
     void cancelEndsTheWaitAtOnce();
@@ -122,7 +124,7 @@ private:
 void TestServerWrites::init()
 {
     const QByteArray test = QTest::currentTestFunction();
-    if (test.startsWith("failureOf") || test.startsWith("lockWait"))
+    if (test.startsWith("failureOf") || test.startsWith("lockWait") || test.startsWith("lineUpdates"))
         return;
     Dataset lines;
     try {
@@ -215,10 +217,58 @@ void TestServerWrites::lockWaitFromConfig()
     QCOMPARE(WriteSession::lockWaitFrom(config).count(), qint64(seconds));
 }
 
+// A window's edits become line updates: keyed by the original key, with the columns that changed
+// among those written back, from the loaded value to the edited one.
+void TestServerWrites::lineUpdatesOfAChangeLog()
+{
+    FieldDef key = FieldDef::of(QStringLiteral("FICHA"), FieldKind::Int32, true);
+    key.key = true;
+    FieldDef shown = FieldDef::string(QStringLiteral("LEGIS"), 60);
+    shown.writeBack = false;
+    FieldDef looked = FieldDef::of(QStringLiteral("EMPRESA"), FieldKind::Int32);
+    looked.lookup = true;
+    Dataset data({key, FieldDef::string(QStringLiteral("GRUPO_ORB"), 5), FieldDef::string(QStringLiteral("COD_ORB"), 18), shown, looked});
+    data.appendStoredRow({1, QStringLiteral("1"), QVariant(), QStringLiteral("Lei"), 0});
+    data.appendStoredRow({2, QStringLiteral("2"), QStringLiteral("2.1"), QStringLiteral("Lei"), 0});
+    data.appendStoredRow({3, QStringLiteral("3"), QStringLiteral("3.1"), QStringLiteral("Lei"), 0});
+    QVERIFY(data.locate(QStringLiteral("FICHA"), 1));
+    data.setValue(QStringLiteral("COD_ORB"), QStringLiteral("1.9")); // from NULL
+    data.setValue(QStringLiteral("LEGIS"), QStringLiteral("outra"));  // not written back
+    data.setValue(QStringLiteral("EMPRESA"), 4);                      // looked up
+    data.post();
+    QVERIFY(data.locate(QStringLiteral("FICHA"), 2));
+    data.setValue(QStringLiteral("COD_ORB"), QStringLiteral("2.1")); // the same value
+    data.post();
+    QVERIFY(data.locate(QStringLiteral("FICHA"), 3));
+    data.setValue(QStringLiteral("GRUPO_ORB"), QVariant()); // to NULL
+    data.setValue(QStringLiteral("FICHA"), 30);            // found by the key it had
+    data.post();
+
+    QStringList keyColumns;
+    const std::vector<LineUpdate> updates = lineUpdatesOf(data, &keyColumns);
+    QCOMPARE(keyColumns, QStringList{QStringLiteral("FICHA")});
+    QCOMPARE(int(updates.size()), 2);
+    QCOMPARE(updates[0].key, QVariantList{1});
+    QCOMPARE(updates[0].columns, QStringList{QStringLiteral("COD_ORB")});
+    QCOMPARE(updates[0].loaded, QVariantList{QVariant()});
+    QCOMPARE(updates[0].wanted, QVariantList{QStringLiteral("1.9")});
+    QCOMPARE(updates[0].sourceRow, 0);
+    QCOMPARE(updates[1].key, QVariantList{3});
+    QCOMPARE(updates[1].columns, (QStringList{QStringLiteral("FICHA"), QStringLiteral("GRUPO_ORB")}));
+    QCOMPARE(updates[1].wanted, (QVariantList{30, QVariant()}));
+
+    data.append();
+    data.setValue(QStringLiteral("FICHA"), 4);
+    data.post();
+    QVERIFY_THROWS_EXCEPTION(Error, lineUpdatesOf(data, &keyColumns));
+    Dataset keyless({FieldDef::string(QStringLiteral("COD_ORB"), 18)});
+    QVERIFY_THROWS_EXCEPTION(Error, lineUpdatesOf(keyless, &keyColumns));
+}
+
 void TestServerWrites::heldLineGivesUpAfterTheSetWait()
 {
     holdLine(m_fichas[1]);
-    WriteSession session(m_server->settings(), 1s);
+    WriteSession session(m_server->settings(), 2s);
     const std::vector<LineUpdate> updates{newCode(m_fichas[0], m_codes[0], "9.9.1"), newCode(m_fichas[1], m_codes[1], "9.9.2")};
     QElapsedTimer timer;
     timer.start();
@@ -230,7 +280,8 @@ void TestServerWrites::heldLineGivesUpAfterTheSetWait()
         QVERIFY2(e.text().contains(QStringLiteral("Ficha %1").arg(m_fichas[1])), qPrintable(e.text()));
         QVERIFY2(e.text().contains(QStringLiteral("nada foi gravado")), qPrintable(e.text()));
     }
-    QVERIFY2(timer.elapsed() >= 900 && timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // The server counts the wait in whole seconds.
+    QVERIFY2(timer.elapsed() >= 1000 && timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
     m_other->rollback();
     QCOMPARE(committedCode(*m_server, m_fichas[0]), m_codes[0]);
     QCOMPARE(committedCode(*m_server, m_fichas[1]), m_codes[1]);
