@@ -504,10 +504,9 @@ ClassificationData &TFrmPrincipalXMLQZ::classificationData()
 {
     if (!m_classification) {
         m_classification = std::make_unique<ClassificationData>(m_dm.db(), m_messages);
-        // A revenue line the server refuses is explained by the error translator; a deadlock ends the program.
+        // A revenue line the server refuses is explained by the error translator.
         m_classification->setRecdisRowErrorHandler([this](const QString &serverText) {
-            if (ErrorTranslator(m_classification->messages(), m_dm.config()).translate(serverText).endApplication)
-                endApplication(1);
+            ErrorTranslator(m_classification->messages(), m_dm.config()).translate(serverText);
         });
     }
     return *m_classification;

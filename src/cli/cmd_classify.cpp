@@ -93,10 +93,7 @@ int runClassifyCommand(const QStringList &args)
         StderrMessages messages(options.flag(QStringLiteral("--yes")));
         ClassificationData data(db, messages);
         ErrorTranslator translator(messages, config);
-        bool endApplication = false;
-        data.setRecdisRowErrorHandler([&](const QString &serverText) {
-            endApplication = translator.translate(serverText).endApplication || endApplication;
-        });
+        data.setRecdisRowErrorHandler([&](const QString &serverText) { translator.translate(serverText); });
 
         if (entity != 0 && !entityExists(db, entity)) {
             say(QStringLiteral("entidade %1 não encontrada em TABEMPRESA").arg(entity));
@@ -132,8 +129,6 @@ int runClassifyCommand(const QStringList &args)
         say(QStringLiteral("%1 linha(s) recusada(s) pela base de dados; nada foi gravado").arg(outcome.refused));
         for (int i = 0; i < outcome.rowErrors.size() && i < 5; ++i)
             say(QStringLiteral("  ") + outcome.rowErrors.at(i).simplified());
-        if (endApplication)
-            say(QStringLiteral("o módulo será finalizado"));
         return Failure;
     } catch (const Error &e) {
         say(e.text());

@@ -24,20 +24,19 @@ static QString markerDetail(const QString &text, int markerAt)
     return QStringLiteral("\n") + text.mid(markerAt, end - markerAt);
 }
 
-ErrorTranslator::Outcome ErrorTranslator::translate(const QString &serverText)
+void ErrorTranslator::translate(const QString &serverText)
 {
     const QString upper = asciiUpper(serverText);
     const QString error = QStringLiteral("Erro");
-    Outcome outcome;
     bool matched = false;
 
     if (upper.contains(QLatin1String("DEADLOCK"))) {
         matched = true;
-        outcome.endApplication = true;
         m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning,
-                        QStringLiteral("Ocorreram Problemas e o sistema será finalizado!\r\rTente novamente! Se persistir o problema "
-                                       "entre em contato com seu representante ou suporte técnico, informando o problema abaixo."
-                                       "\r\rDescrição do problema: \r")
+                        QStringLiteral("Outro usuário alterou ou está alterando os mesmos registros.\r\rA Operação foi cancelada e "
+                                       "nada foi gravado; as suas alterações continuam na tela. Tente novamente! Se persistir o "
+                                       "problema entre em contato com seu representante ou suporte técnico, informando o problema "
+                                       "abaixo.\r\rDescrição do problema: \r")
                             + serverText);
     }
     if (const int at = upper.indexOf(QLatin1String("VALOR_MENOR_ANULADO")); at >= 0) {
@@ -83,7 +82,6 @@ ErrorTranslator::Outcome ErrorTranslator::translate(const QString &serverText)
     }
     if (!matched)
         m_messages.show(error, MessageIcon::Error, QStringLiteral("Ocorreram Problemas...\r") + serverText);
-    return outcome;
 }
 
 QString ErrorTranslator::lockReport(const QString &serverText) const

@@ -37,8 +37,9 @@ void TestErrorTranslator::initTestCase()
 }
 
 static const QString kDeadlock = QStringLiteral(
-    "Ocorreram Problemas e o sistema será finalizado!\r\rTente novamente! Se persistir o problema entre em contato com seu "
-    "representante ou suporte técnico, informando o problema abaixo.\r\rDescrição do problema: \r");
+    "Outro usuário alterou ou está alterando os mesmos registros.\r\rA Operação foi cancelada e nada foi gravado; as suas "
+    "alterações continuam na tela. Tente novamente! Se persistir o problema entre em contato com seu representante ou suporte "
+    "técnico, informando o problema abaixo.\r\rDescrição do problema: \r");
 static const QString kForeignKey = QStringLiteral(
     "Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\rA Operação "
     "será cancelada.\r\r Erro de chave estrangeira:");
@@ -47,45 +48,39 @@ void TestErrorTranslator::rules_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<bool>("ends");
 
     const QString fk = "violation of FOREIGN KEY constraint \"FK_DESDIS_1\" on table \"DESPES\"";
-    QTest::newRow("deadlock and foreign key: both, in order, then the end")
-        << "deadlock; " + fk << QStringList{kDeadlock + "deadlock; " + fk, kForeignKey + "\nFK_DESDIS_1\""} << true;
+    QTest::newRow("deadlock and foreign key: both, in order")
+        << "deadlock; " + fk << QStringList{kDeadlock + "deadlock; " + fk, kForeignKey + "\nFK_DESDIS_1\""};
     QTest::newRow("fk_ in lower case, detail cut from the text as received")
-        << "violation of constraint \"fk_desdis_2\" x" << QStringList{kForeignKey + "\nfk_desdis_2\""} << false;
+        << "violation of constraint \"fk_desdis_2\" x" << QStringList{kForeignKey + "\nfk_desdis_2\""};
     QTest::newRow("foreign key without a closing quote")
-        << "constraint FK_SEM_ASPAS on table" << QStringList{kForeignKey + "\nFK_SEM_ASPAS on table"} << false;
+        << "constraint FK_SEM_ASPAS on table" << QStringList{kForeignKey + "\nFK_SEM_ASPAS on table"};
     QTest::newRow("value below the annulled amount")
         << "exception VALOR_MENOR_ANULADO \"x\" rest"
         << QStringList{"Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma "
-                       "anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO \""}
-        << false;
+                       "anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO \""};
     QTest::newRow("primary key shows the text in capitals")
         << "violation of PRIMARY or UNIQUE KEY constraint \"pk_recdis\""
         << QStringList{"Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r"
-                       "VIOLATION OF PRIMARY OR UNIQUE KEY CONSTRAINT \"PK_RECDIS\""}
-        << false;
+                       "VIOLATION OF PRIMARY OR UNIQUE KEY CONSTRAINT \"PK_RECDIS\""};
     QTest::newRow("required field, in lower case, only its own message")
         << "validation error for column COD_ORB, value \"*** null ***\": field cod_orb must have a value"
-        << QStringList{"Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"} << false;
+        << QStringList{"Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"};
     QTest::newRow("unknown column")
         << "Column unknown X"
         << QStringList{"Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do TABDEF...\r\r"
-                       "Pode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN UNKNOWN X"}
-        << false;
-    QTest::newRow("no marker") << "connection lost" << QStringList{"Ocorreram Problemas...\rconnection lost"} << false;
+                       "Pode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN UNKNOWN X"};
+    QTest::newRow("no marker") << "connection lost" << QStringList{"Ocorreram Problemas...\rconnection lost"};
 }
 
 void TestErrorTranslator::rules()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, messages);
-    QFETCH(bool, ends);
     RecordedMessages recorded;
-    const auto outcome = ErrorTranslator(recorded, m_config).translate(text);
+    ErrorTranslator(recorded, m_config).translate(text);
     QCOMPARE(recorded.texts(), messages);
-    QCOMPARE(outcome.endApplication, ends);
 }
 
 void TestErrorTranslator::lockReportWithLockedDatabase()

@@ -2,16 +2,19 @@
 #include "shell/applyupdates.h"
 #include "shell/databasecreation.h"
 #include "shell/error.h"
+#include "shell/guardedupdate.h"
 #include "shell/textcodec.h"
+#include "shell/writesession.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell/firebirdclient.h"
+#include "support/suiteclient.h"
 
 #include <map>
 
 using namespace orbqz;
+using orbqz::test::SuiteClient;
 
 // Texts read and written through the data module over databases of character set NONE, WIN1252 and
 // UTF8, with CHAR and VARCHAR columns, against what the suite's own client (a Windows-1252 client)
@@ -26,6 +29,9 @@ private slots:
     void read();
     void writeBack_data();
     void writeBack();
+    void guardedWrite_data();
+    void guardedWrite();
+    void guardedWriteOfNoneBytes();
 
 private:
     Database &db(const QString &charset);
@@ -34,60 +40,6 @@ private:
 };
 
 namespace {
-
-// The suite's client: a connection in Windows-1252, texts as bytes.
-class SuiteClient {
-public:
-    explicit SuiteClient(const QString &file)
-    {
-        const QByteArray dpb = QByteArray("\x01") + char(isc_dpb_user_name) + char(6) + "SYSDBA" + char(isc_dpb_lc_ctype)
-                               + char(7) + "WIN1252";
-        const QByteArray name = file.toLocal8Bit();
-        isc_attach_database(m_status, 0, name.constData(), &m_db, short(dpb.size()), dpb.constData());
-        check();
-        isc_start_transaction(m_status, &m_tr, 1, &m_db, 0, nullptr);
-        check();
-    }
-    ~SuiteClient()
-    {
-        isc_commit_transaction(m_status, &m_tr);
-        isc_detach_database(m_status, &m_db);
-    }
-    void execute(const QString &sql)
-    {
-        const QByteArray bytes = encodeWindows1252(sql);
-        isc_dsql_execute_immediate(m_status, &m_db, &m_tr, 0, bytes.constData(), 3, nullptr);
-        check();
-    }
-    // The one text of a one-row query, as the bytes the client receives.
-    QByteArray text(const QString &sql)
-    {
-        XSQLDA out{};
-        out.version = SQLDA_VERSION1;
-        out.sqln = 1;
-        out.sqld = 1;
-        char data[2 + 400];
-        short indicator = 0;
-        out.sqlvar[0].sqltype = SQL_VARYING + 1;
-        out.sqlvar[0].sqllen = 400;
-        out.sqlvar[0].sqldata = data;
-        out.sqlvar[0].sqlind = &indicator;
-        const QByteArray bytes = encodeWindows1252(sql);
-        isc_dsql_exec_immed2(m_status, &m_db, &m_tr, 0, bytes.constData(), 3, nullptr, &out);
-        check();
-        return QByteArray(data + 2, *reinterpret_cast<short *>(data));
-    }
-
-private:
-    void check()
-    {
-        if (m_status[0] == 1 && m_status[1])
-            throw DatabaseError(firebirdStatusText(m_status));
-    }
-    ISC_STATUS_ARRAY m_status{};
-    isc_db_handle m_db = 0;
-    isc_tr_handle m_tr = 0;
-};
 
 const QString kName = QStringLiteral("Programação Financeira");
 const QString kWindowsOnly = QStringLiteral("Obra – 1ª etapa € “A”"); // en dash, euro sign, quotes: 0x80 to 0x9F
@@ -114,6 +66,9 @@ void TestSuiteTexts::initTestCase()
         SuiteClient suite(settings.database);
         suite.execute(QStringLiteral("INSERT INTO T VALUES (1, 'I', '016', '%1', '%1', '1.1.2')").arg(kName));
         suite.execute(QStringLiteral("INSERT INTO T VALUES (2, 'D', '01234', '%1', '%1', NULL)").arg(kWindowsOnly));
+        // Old data carried over from DOS may hold a byte Windows-1252 leaves unassigned.
+        if (charset == QLatin1String("NONE"))
+            suite.execute(QStringLiteral("INSERT INTO T (K, NOME) VALUES (3, x'418142')"));
     }
 }
 
@@ -198,6 +153,66 @@ void TestSuiteTexts::writeBack()
         QCOMPARE(suite.text(QStringLiteral("SELECT DESCR FROM T WHERE K = %1").arg(k)), encodeWindows1252(written.leftJustified(30)));
         QCOMPARE(suite.text(QStringLiteral("SELECT GRUPO FROM T WHERE K = %1").arg(k)), QByteArray("07   "));
     }
+}
+
+void TestSuiteTexts::guardedWrite_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<int>("row");
+    for (const char *charset : {"NONE", "WIN1252", "UTF8"}) {
+        QTest::newRow(QByteArray(charset) + ": short code in a CHAR") << QString::fromLatin1(charset) << 1;
+        QTest::newRow(QByteArray(charset) + ": Windows-1252 signs, NULL code") << QString::fromLatin1(charset) << 2;
+    }
+}
+
+// The write path of a shared database reads what the data module reads, finds a line by the values
+// the data module loaded (padded CHAR, accents, NULL) and writes what the suite then reads.
+void TestSuiteTexts::guardedWrite()
+{
+    QFETCH(QString, charset);
+    QFETCH(int, row);
+    const QStringList columns{QStringLiteral("ADM"), QStringLiteral("GRUPO"), QStringLiteral("NOME"), QStringLiteral("DESCR"),
+                              QStringLiteral("COD")};
+    Database &database = db(charset);
+    const Dataset loaded = database.select(QStringLiteral("SELECT %1 FROM T WHERE K = ?").arg(columns.join(u',')), {row});
+    QVariantList loadedValues;
+    for (const QString &column : columns)
+        loadedValues << loaded.value(column);
+
+    WriteSession session(database.settings());
+    session.begin();
+    const std::vector<QVariantList> read = session.select(QStringLiteral("SELECT %1 FROM T WHERE K = ?").arg(columns.join(u',')), {row});
+    session.rollback();
+    QCOMPARE(int(read.size()), 1);
+    QCOMPARE(read.front(), loadedValues);
+
+    const QString written = QStringLiteral("Saúde – “€” %1").arg(row);
+    const LineUpdate update{{row}, columns, loadedValues, {QStringLiteral("X"), QStringLiteral("07"), written, written, written}};
+    QVERIFY(writeGuarded(session, QStringLiteral("T"), {QStringLiteral("K")}, {update}).empty());
+
+    database.close();
+    SuiteClient suite(database.settings().database);
+    const QString where = QStringLiteral(" FROM T WHERE K = %1").arg(row);
+    QCOMPARE(suite.text(QStringLiteral("SELECT GRUPO") + where), QByteArray("07   "));
+    QCOMPARE(suite.text(QStringLiteral("SELECT NOME") + where), encodeWindows1252(written));
+    QCOMPARE(suite.text(QStringLiteral("SELECT DESCR") + where), encodeWindows1252(written.leftJustified(30)));
+}
+
+// A text of character set NONE keeps the bytes it was read with, the unassigned ones included, and
+// one that Windows-1252 cannot hold is refused, not written with question marks.
+void TestSuiteTexts::guardedWriteOfNoneBytes()
+{
+    Database &database = db(QStringLiteral("NONE"));
+    const QVariant loaded = database.select(QStringLiteral("SELECT NOME FROM T WHERE K = 3")).value(QStringLiteral("NOME"));
+    QCOMPARE(loaded.toString(), QStringLiteral("A\u0081B"));
+    WriteSession session(database.settings());
+    const LineUpdate update{{3}, {QStringLiteral("NOME")}, {loaded}, {QStringLiteral("A\u0081C")}};
+    QVERIFY(writeGuarded(session, QStringLiteral("T"), {QStringLiteral("K")}, {update}).empty());
+    const LineUpdate foreign{{3}, {QStringLiteral("NOME")}, {QStringLiteral("A\u0081C")}, {QStringLiteral("東京")}};
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, writeGuarded(session, QStringLiteral("T"), {QStringLiteral("K")}, {foreign}));
+    database.close();
+    SuiteClient suite(database.settings().database);
+    QCOMPARE(suite.text(QStringLiteral("SELECT NOME FROM T WHERE K = 3")), QByteArray("A\x81" "C"));
 }
 
 QTEST_APPLESS_MAIN(TestSuiteTexts)
