@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -675,7 +674,7 @@ private:
     [[noreturn]] void badValue(const FieldDef &field, QStringView text)
     {
         damaged(QStringLiteral("valor \"%1\" inválido para o campo %2 (%3)")
-                    .arg(text.left(60).toString(), field.name, dataPacketFieldType(field.kind)));
+                    .arg(this->text(text.left(60)), field.name, dataPacketFieldType(field.kind)));
     }
 
     QString text(QStringView value) const { return m_standIns ? restoreControls(value.toString()) : value.toString(); }
@@ -909,11 +908,7 @@ QByteArray dataPacketBytes(const Dataset &table)
 
 void writeDataPacket(const Dataset &table, const QString &path)
 {
-    const QByteArray bytes = dataPacketBytes(table);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeWholeFile(path, dataPacketBytes(table));
 }
 
 void readDataPacketBytes(Dataset &table, const QByteArray &bytes, const QString &nameForMessages)
