@@ -51,8 +51,21 @@ bool parseInt(const std::optional<QString> &text, int &value)
 
 } // namespace
 
+void holdInterruptsForGenerate()
+{
+    static const bool held = [] {
+        struct sigaction action {};
+        action.sa_handler = requestCancel;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        return sigaction(SIGINT, &action, nullptr) == 0;
+    }();
+    static_cast<void>(held);
+}
+
 int runGenerateCommand(const QStringList &args)
 {
+    holdInterruptsForGenerate();
     const Options options(args,
                           {QStringLiteral("--config"), QStringLiteral("--entity"), QStringLiteral("--bimester"),
                            QStringLiteral("--out")},
@@ -107,7 +120,6 @@ int runGenerateCommand(const QStringList &args)
             say(QStringLiteral("a entidade %1 não existe em TABEMPRESA").arg(request.entityCode));
             return Refused;
         }
-        g_cancel.store(false);
         const PreRunResult pre = checkBeforeRun(db, paths, request, messages);
         if (pre.status == PreRunResult::Status::Unclassified) {
             say(QStringLiteral("%1 registro(s) sem classificação (%2): %3%4")
@@ -118,11 +130,13 @@ int runGenerateCommand(const QStringList &args)
         if (pre.status != PreRunResult::Status::Ready)
             return Refused;
 
-        std::signal(SIGINT, requestCancel);
-        TerminalProgress progress(QStringLiteral("Gerando XML"));
-        outcome = buildDocument(db, paths, request, pre.run, progress, g_cancel);
-        std::signal(SIGINT, SIG_DFL);
-        progress.finish();
+        if (g_cancel.load()) {
+            outcome.kind = Outcome::Kind::Cancelled; // before the run began: nothing was written
+        } else {
+            TerminalProgress progress(QStringLiteral("Gerando XML"));
+            outcome = buildDocument(db, paths, request, pre.run, progress, g_cancel);
+            progress.finish();
+        }
     } catch (const Error &e) {
         say(e.text());
         return Failure;
