@@ -160,17 +160,18 @@ void EntryWindow::confirmar()
         m_messages.show(QStringLiteral("Atenção"), MessageIcon::Warning, e.text());
         return;
     }
-    bool saved = false;
+    QString failure;
     {
         WaitBoxScope wait(this);
         try {
             m_file.save();
-            saved = true;
-        } catch (const Error &) {
+        } catch (const Error &e) {
+            failure = e.text();
         }
     }
-    if (!saved) {
-        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QStringLiteral("Erro ao Gravar os Dados!!!"));
+    if (!failure.isEmpty()) {
+        // The reason (a full disk, a read-only folder) tells the user how to mend it.
+        m_messages.show(QStringLiteral("Erro"), MessageIcon::Error, QStringLiteral("Erro ao Gravar os Dados!!!\r") + failure);
         return;
     }
     setEditing(false);

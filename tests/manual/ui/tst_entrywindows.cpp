@@ -209,7 +209,11 @@ void TestEntryWindows::failedSaveKeepsFileAndEdits()
     typeInto(w->grid(), 3, 4, QStringLiteral("500,00"));
     QVERIFY(QDir().mkpath(path + QStringLiteral("/in the way")));
     w->confirmar();
-    QCOMPARE(in.messages.texts(), QStringList{"Erro ao Gravar os Dados!!!"});
+    QCOMPARE(in.messages.texts().size(), 1);
+    // The first line as ever, then the file and why it could not be written.
+    QVERIFY2(in.messages.texts().front().startsWith("Erro ao Gravar os Dados!!!\r") && in.messages.texts().front().contains(path)
+                 && in.messages.texts().front().contains(QStringLiteral("já existe uma pasta com esse nome")),
+             qPrintable(in.messages.texts().front()));
     QCOMPARE(in.messages.entries().front().caption, QStringLiteral("Erro"));
     QVERIFY(w->editing());
     QCOMPARE(shown(w->grid(), 3, 4), QStringLiteral("500,00"));
