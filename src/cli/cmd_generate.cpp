@@ -6,13 +6,16 @@
 #include "shell/database.h"
 #include "shell/entities.h"
 #include "shell/error.h"
+#include "shell/firebirdclient.h"
 #include "shell/messages.h"
 #include "shell/pathresolver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 using namespace orbqz;
@@ -22,10 +25,24 @@ namespace {
 
 CancelFlag g_cancel{false};
 
-// Ctrl-C asks the run to stop at its next checkpoint, as the window's "Cancelar" does.
+// Ctrl-C (or a SIGTERM) asks the run to stop at its next checkpoint, as the window's "Cancelar"
+// does: the older file stays as it was.
 extern "C" void requestCancel(int)
 {
     g_cancel.store(true);
+}
+
+// The embedded database engine answers a Ctrl-C or a SIGTERM by shutting itself down, which cuts the
+// run's connection under a statement. It asks first, from a thread of its own, and the answer is no:
+// our handler has taken the signal as the cancel. The two handlers run on the same signal in no set
+// order, so ours is waited for a moment.
+extern "C" int refuseShutdownOnInterrupt(const int reason, const int, void *)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    for (int waited = 0; waited < 200 && !g_cancel.load(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_cancel.load() ? 1 : 0;
 }
 
 void printStats(const Database &db, qint64 wallMs)
@@ -58,7 +75,9 @@ void holdInterruptsForGenerate()
         action.sa_handler = requestCancel;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        return sigaction(SIGINT, &action, nullptr) == 0;
+        ISC_STATUS_ARRAY status{};
+        fb_shutdown_callback(status, refuseShutdownOnInterrupt, fb_shut_confirmation, nullptr);
+        return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
     }();
     static_cast<void>(held);
 }

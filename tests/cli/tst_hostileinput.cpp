@@ -60,7 +60,8 @@ private slots:
     void initTestCase();
     void manualShowRefusesWhatGenerationRefuses_data();
     void manualShowRefusesWhatGenerationRefuses();
-    void interruptAtTheFirstInstantCancels();
+    void interruptCancelsTheRun_data();
+    void interruptCancelsTheRun();
 
 private:
     std::unique_ptr<TestInstallation> m_install;
@@ -122,10 +123,24 @@ void TestHostileInput::manualShowRefusesWhatGenerationRefuses()
     QVERIFY(out.isEmpty());
 }
 
-// The first moment the command holds Ctrl-C, a Ctrl-C ends the generation as a cancel: no signal
-// death, no connection cut by the database engine, the older file untouched.
-void TestHostileInput::interruptAtTheFirstInstantCancels()
+void TestHostileInput::interruptCancelsTheRun_data()
 {
+    QTest::addColumn<int>("delayMs"); // after the command holds Ctrl-C
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl-C at the first instant") << 0 << SIGINT;
+    // About when the database is opened, and in the first statements (the small demo's run takes
+    // a few tenths of a second); a run already complete may have written its file.
+    QTest::newRow("Ctrl-C while the database opens") << 20 << SIGINT;
+    QTest::newRow("Ctrl-C in the run") << 80 << SIGINT;
+    QTest::newRow("SIGTERM in the run") << 80 << SIGTERM;
+}
+
+// Ctrl-C or SIGTERM ends the generation as a cancel: no death by signal, no connection cut by the
+// database engine under the run, the older file untouched.
+void TestHostileInput::interruptCancelsTheRun()
+{
+    QFETCH(int, delayMs);
+    QFETCH(int, signal);
     QTemporaryDir out;
     const QString output = QDir(out.path()).filePath(QStringLiteral("balanxacontas.xml"));
     const QByteArray older = "older report\r\n";
@@ -138,11 +153,17 @@ void TestHostileInput::interruptAtTheFirstInstantCancels()
     while (!catchesInterrupt(process.processId()) && !deadline.hasExpired() && process.state() == QProcess::Running)
         QThread::usleep(200);
     QVERIFY(catchesInterrupt(process.processId()));
-    ::kill(pid_t(process.processId()), SIGINT);
+    QThread::msleep(delayMs);
+    ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(120000));
     const QString said = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral("Geração do XML Cancelada!!!")), qPrintable(said));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit, qPrintable(said));
+    if (process.exitCode() == 0) {
+        QVERIFY(delayMs > 0);
+        QVERIFY(bytesOf(output).endsWith("</sistema>\r\n"));
+        return;
+    }
+    QVERIFY2(process.exitCode() == 1 && said.contains(QStringLiteral("Geração do XML Cancelada!!!")), qPrintable(said));
     QCOMPARE(bytesOf(output), older);
 }
 
