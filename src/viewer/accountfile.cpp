@@ -85,7 +85,7 @@ void refuseCrowdedElements(const Char *p, const Char *end, const QString &name)
                 ++line;
             ++p;
         }
-        p = std::min(end, p + qsizetype(std::strlen(marker)));
+        p += std::min(qsizetype(end - p), qsizetype(std::strlen(marker)));
     };
     while (p < end) {
         const Char c = *p++;
