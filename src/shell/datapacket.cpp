@@ -4,6 +4,7 @@
 #include "shell/fieldvalue.h"
 #include "shell/textcodec.h"
 #include "shell/wholefile.h"
+#include "shell/xmlattributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -914,6 +915,11 @@ void writeDataPacket(const Dataset &table, const QString &path)
 void readDataPacketBytes(Dataset &table, const QByteArray &bytes, const QString &nameForMessages)
 {
     QByteArray utf8 = utf8Packet(bytes);
+    // A row has an attribute per field: a table of this system has a few dozen at most.
+    constexpr int kMaxAttributes = 256;
+    if (const qint64 line = firstCrowdedElementLine(utf8, kMaxAttributes))
+        throw Error(QStringLiteral("O arquivo %1 não é um pacote de dados válido: um elemento tem mais de %2 atributos (linha %3).")
+                        .arg(QDir::toNativeSeparators(nameForMessages), QString::number(kMaxAttributes), QString::number(line)));
     const bool standIns = replaceControlReferences(utf8);
     Dataset loaded;
     if (table.fixedFields()) {

@@ -2,14 +2,13 @@
 
 #include "shell/error.h"
 #include "shell/wholefile.h"
+#include "shell/xmlattributes.h"
 
 #include <QDir>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <map>
 #include <optional>
 
@@ -63,82 +62,19 @@ std::vector<FieldDef> fieldsFrom(size_t level)
     return fields;
 }
 
-// Qt's XML reader compares each attribute of an element with every other one, so one element with
-// a hundred thousand attributes would take minutes. An account file's elements carry seven at most;
-// before reading, a pass over the text refuses any start tag with more than kMaxAttributes.
+// An account file's elements carry seven attributes at most (see firstCrowdedElementLine).
 constexpr int kMaxAttributes = 20;
-
-template <class Char>
-void refuseCrowdedElements(const Char *p, const Char *end, const QString &name)
-{
-    qint64 line = 1;
-    const auto startsWith = [&](const char *marker) {
-        for (qsizetype i = 0; marker[i]; ++i)
-            if (p + i >= end || p[i] != Char(marker[i]))
-                return false;
-        return true;
-    };
-    // Moves past the marker (comments, character data), counting lines.
-    const auto skipPast = [&](const char *marker) {
-        while (p < end && !startsWith(marker)) {
-            if (*p == Char('\n'))
-                ++line;
-            ++p;
-        }
-        p += std::min(qsizetype(end - p), qsizetype(std::strlen(marker)));
-    };
-    while (p < end) {
-        const Char c = *p++;
-        if (c == Char('\n')) {
-            ++line;
-            continue;
-        }
-        if (c != Char('<'))
-            continue;
-        if (startsWith("!--")) {
-            skipPast("-->");
-            continue;
-        }
-        if (startsWith("![CDATA[")) {
-            skipPast("]]>");
-            continue;
-        }
-        // A start tag counts its attributes; other markup (end tags, declarations) is skipped the same way.
-        const bool startTag = p < end && *p != Char('/') && *p != Char('?') && *p != Char('!');
-        const qint64 tagLine = line;
-        int attributes = 0;
-        Char quote = 0;
-        for (; p < end; ++p) {
-            const Char t = *p;
-            if (t == Char('\n'))
-                ++line;
-            if (quote) {
-                if (t == quote)
-                    quote = 0;
-            } else if (t == Char('"') || t == Char('\'')) {
-                quote = t;
-            } else if (t == Char('>')) {
-                ++p;
-                break;
-            } else if (t == Char('=') && startTag && ++attributes > kMaxAttributes) {
-                throw Error(QStringLiteral("O arquivo %1 não é um arquivo de contas válido: um elemento tem mais de %2 atributos (linha %3).")
-                                .arg(QDir::toNativeSeparators(name), QString::number(kMaxAttributes), QString::number(tagLine)));
-            }
-        }
-    }
-}
 
 void refuseCrowdedElements(const QByteArray &bytes, const QString &name)
 {
     // A file in UTF-16 or UTF-32 is searched in its characters, not in its bytes.
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
-    if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1) {
-        const QString text = QStringDecoder(*encoding).decode(bytes);
-        refuseCrowdedElements(text.utf16(), text.utf16() + text.size(), name);
-        return;
-    }
-    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.constData());
-    refuseCrowdedElements(begin, begin + bytes.size(), name);
+    const qint64 line = encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1
+                            ? firstCrowdedElementLine(QString(QStringDecoder(*encoding).decode(bytes)), kMaxAttributes)
+                            : firstCrowdedElementLine(bytes, kMaxAttributes);
+    if (line > 0)
+        throw Error(QStringLiteral("O arquivo %1 não é um arquivo de contas válido: um elemento tem mais de %2 atributos (linha %3).")
+                        .arg(QDir::toNativeSeparators(name), QString::number(kMaxAttributes), QString::number(line)));
 }
 
 class AccountFileReader {
