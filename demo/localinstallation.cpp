@@ -2,9 +2,9 @@
 
 #include "shell/error.h"
 #include "shell/pathresolver.h"
+#include "shell/wholefile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace orbqz {
 
@@ -32,9 +32,7 @@ void LocalInstallation::create() const
                                 .toUtf8();
     if (!QDir().mkpath(m_root))
         throw Error(QStringLiteral("Não é possível criar o diretório: %1").arg(m_root));
-    QSaveFile file(configPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(QStringLiteral("Não é possível gravar o arquivo %1: %2").arg(configPath(), file.errorString()));
+    writeWholeFile(configPath(), text);
     for (const QString &dir : {dataDir(), tabdefDir()}) {
         if (!QDir().mkpath(dir))
             throw Error(QStringLiteral("Não é possível criar o diretório: %1").arg(dir));

@@ -2,8 +2,7 @@
 
 #include "shell/datapacket.h"
 #include "shell/error.h"
-
-#include <QSaveFile>
+#include "shell/wholefile.h"
 
 #include <cmath>
 #include <map>
@@ -38,9 +37,7 @@ void writeWithMoneyFields(const Dataset &table, const QStringList &moneyFields, 
             throw Error(QStringLiteral("Campo %1 não encontrado ao gravar %2").arg(name, path));
         bytes.replace(plain, plain + " SUBTYPE=\"Money\"");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    writeWholeFile(path, bytes);
 }
 
 // Amounts typed for the town hall and the pension institute; the consolidated entity 0 carries the

@@ -1,18 +1,20 @@
 #include "cli/cliutil.h"
 
+#include "shell/messages.h"
+
 #include <cstdio>
 
 namespace orbqz::cli {
 
 void say(const QString &line)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(messageForDisplay(line)));
     std::fflush(stderr);
 }
 
 void out(const QString &line)
 {
-    std::fprintf(stdout, "%s\n", qUtf8Printable(line));
+    std::fprintf(stdout, "%s\n", qUtf8Printable(visibleText(line)));
 }
 
 Options::Options(const QStringList &args, const QStringList &valueOptions, const QStringList &flagOptions)

@@ -6,12 +6,15 @@
 #include "shell/database.h"
 #include "shell/entities.h"
 #include "shell/error.h"
+#include "shell/firebirdclient.h"
 #include "shell/messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 using namespace orbqz;
@@ -21,10 +24,24 @@ namespace {
 
 CancelFlag g_cancel{false};
 
-// Ctrl-C asks the run to stop at its next checkpoint, as the window's "Cancelar" does.
+// Ctrl-C (or a SIGTERM) asks the run to stop at its next checkpoint, as the window's "Cancelar"
+// does: the older file stays as it was.
 extern "C" void requestCancel(int)
 {
     g_cancel.store(true);
+}
+
+// The embedded database engine answers a Ctrl-C or a SIGTERM by shutting itself down, which cuts the
+// run's connection under a statement. It asks first, from a thread of its own, and the answer is no:
+// our handler has taken the signal as the cancel. The two handlers run on the same signal in no set
+// order, so ours is waited for a moment.
+extern "C" int refuseShutdownOnInterrupt(const int reason, const int, void *)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    for (int waited = 0; waited < 200 && !g_cancel.load(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_cancel.load() ? 1 : 0;
 }
 
 void printStats(const Database &db, qint64 wallMs)
@@ -50,8 +67,23 @@ bool parseInt(const std::optional<QString> &text, int &value)
 
 } // namespace
 
+void holdInterruptsForGenerate()
+{
+    static const bool held = [] {
+        struct sigaction action {};
+        action.sa_handler = requestCancel;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ISC_STATUS_ARRAY status{};
+        fb_shutdown_callback(status, refuseShutdownOnInterrupt, fb_shut_confirmation, nullptr);
+        return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+    }();
+    static_cast<void>(held);
+}
+
 int runGenerateCommand(const QStringList &args)
 {
+    holdInterruptsForGenerate();
     const Options options(args,
                           {QStringLiteral("--config"), QStringLiteral("--entity"), QStringLiteral("--bimester"),
                            QStringLiteral("--out")},
@@ -106,7 +138,6 @@ int runGenerateCommand(const QStringList &args)
             say(QStringLiteral("a entidade %1 não existe em TABEMPRESA").arg(request.entityCode));
             return Refused;
         }
-        generation.settlePreviousRun();
         const PreRunResult pre = generation.prepare(db, request);
         if (pre.status == PreRunResult::Status::Unclassified) {
             say(QStringLiteral("%1 registro(s) sem classificação (%2): %3%4")
@@ -117,11 +148,13 @@ int runGenerateCommand(const QStringList &args)
         if (pre.status != PreRunResult::Status::Ready)
             return Refused;
 
-        std::signal(SIGINT, requestCancel);
-        TerminalProgress progress(QStringLiteral("Gerando XML"));
-        outcome = generation.build(db, progress);
-        std::signal(SIGINT, SIG_DFL);
-        progress.finish();
+        if (g_cancel.load()) {
+            outcome.kind = Outcome::Kind::Cancelled; // before the run began: nothing was written
+        } else {
+            TerminalProgress progress(QStringLiteral("Gerando XML"));
+            outcome = generation.build(db, progress);
+            progress.finish();
+        }
     } catch (const Error &e) {
         say(e.text());
         return Failure;

@@ -41,6 +41,7 @@ int runImportChartCommand(const QStringList &args)
             return Ok;
         case ChartImport::Result::Imported:
             return Ok;
+        case ChartImport::Result::ImportedVersionNotRecorded:
         case ChartImport::Result::Failed:
             return Failure;
         }

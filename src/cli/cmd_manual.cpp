@@ -1,5 +1,6 @@
 #include "cli/cliutil.h"
 #include "cli/commands.h"
+#include "generator/sections.h"
 #include "manual/entrytables.h"
 #include "shell/error.h"
 #include "shell/pathresolver.h"
@@ -28,6 +29,22 @@ QString shown(const FieldDef &field, const QVariant &value)
     if (field.kind == FieldKind::Float)
         return displayAmount(value.toDouble());
     return value.toString();
+}
+
+// Refuses an amount the generator would refuse (NaN, an infinity, 10^15 or more), naming the file,
+// the row (1 = the file's first) and the field, as a generation run does.
+void requireAmounts(const Dataset &table, const QString &path)
+{
+    const std::vector<FieldDef> &fields = table.fields();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].kind != FieldKind::Float)
+            continue;
+        for (int row = 0; row < table.storedRowCount(); ++row) {
+            const QVariant value = table.storedValue(row, int(f));
+            if (!value.isNull())
+                sections::requireAmount(value.toDouble(), path, row + 1, fields[f].name);
+        }
+    }
 }
 
 // The rows grouped by entity, entities in the order of their first row, rows in the table's order.
@@ -94,6 +111,7 @@ int runManualCommand(const QStringList &args)
             say(file.readProblem());
             return Failure;
         }
+        requireAmounts(file.table(), QDir::toNativeSeparators(file.path()));
         out(QDir::toNativeSeparators(file.path()));
         printTable(file.table(), kind);
     } catch (const Error &e) {

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "shell/UDataModule.h"
 #include "shell/error.h"
+#include "shell/wholefile.h"
 #include "viewer/accountdiff.h"
 #include "viewer/accountfile.h"
 #include "viewer/accountview.h"
@@ -11,7 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 using namespace orbqz;
 using namespace orbqz::cli;
@@ -35,14 +37,6 @@ void listMenu(const AccountMenu &menu)
                 out(QStringLiteral("    %1  %2").arg(number, 4).arg(menu.entries[size_t(number)].caption));
         }
     }
-}
-
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 int compareFiles(const Dataset &oldFile, const QString &newPath)
@@ -126,14 +120,21 @@ int runViewCommand(const QStringList &args)
         return Refused;
     }
     const AccountMenuEntry &entry = menu.entries[size_t(number)];
+    Dataset flat;
     try {
-        const Dataset flat = buildFlatTable(typeAccounts(file, entry));
+        flat = buildFlatTable(typeAccounts(file, entry));
+    } catch (const Error &e) {
+        say(e.text());
+        return Refused;
+    }
+    try {
+        if (csv) {
+            writeWholeFile(*csv, flatTableCsv(flat));
+            return Ok;
+        }
         if (!pdf) {
-            const QByteArray bytes = flatTableCsv(flat);
-            if (csv)
-                writeWhole(*csv, bytes);
-            else
-                out(QString::fromUtf8(bytes.mid(3)).remove(u'\r').chopped(1));
+            const QByteArray text = flatTableText(flat);
+            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
             return Ok;
         }
         if (flat.isEmpty()) {

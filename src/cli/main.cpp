@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,8 @@ bool paintsReport(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "generate") == 0)
+        holdInterruptsForGenerate();
     std::unique_ptr<QCoreApplication> app;
     if (paintsReport(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

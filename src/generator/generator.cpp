@@ -9,9 +9,9 @@
 #include "shell/messages.h"
 #include "shell/pathresolver.h"
 #include "shell/transaction.h"
+#include "shell/wholefile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <atomic>
 #include <chrono>
@@ -51,15 +51,6 @@ QString outputPath(const QString &folder)
 {
     const QString existing = findFileNoCase(folder, QString::fromLatin1(kOutputFileName));
     return existing.isEmpty() ? directoryWithSlash(folder) + QString::fromLatin1(kOutputFileName) : existing;
-}
-
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 
 Dataset loadTemplate(const PathResolver &paths)
@@ -153,7 +144,7 @@ Outcome buildWith(const SectionTable &plan, const std::function<Database &()> &c
         if (!QDir(request.outputFolder).exists())
             throw Error(QStringLiteral("Local onde o Arquivo será gerado Inexistente: %1").arg(request.outputFolder));
         const QString path = outputPath(request.outputFolder);
-        writeWhole(path, bytes);
+        writeWholeFile(path, bytes);
         outcome.kind = Outcome::Kind::Completed;
         outcome.filePath = path;
     } catch (const RunCancelled &) {

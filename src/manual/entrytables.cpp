@@ -5,11 +5,11 @@
 #include "shell/fieldvalue.h"
 #include "shell/pathresolver.h"
 #include "shell/typednumber.h"
+#include "shell/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -165,11 +165,7 @@ void EntryFile::keepUnreadableFile()
     QFile damaged(file);
     if (!damaged.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(QDir::toNativeSeparators(file), damaged.errorString()));
-    const QByteArray bytes = damaged.readAll();
-    QSaveFile copy(file + QStringLiteral(".bak"));
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
-        throw Error(QStringLiteral("Não foi possível guardar a cópia %1: %2.")
-                        .arg(QDir::toNativeSeparators(copy.fileName()), copy.errorString()));
+    writeWholeFile(file + QStringLiteral(".bak"), damaged.readAll());
 }
 
 void EntryFile::save()

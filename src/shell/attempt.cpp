@@ -14,9 +14,9 @@ bool attempt(Messages &messages, const std::function<void()> &step, const ErrorB
     } catch (const AlreadyShown &) {
         return false;
     } catch (const Error &e) {
-        messages.show(box.caption, box.icon, box.lead + e.text());
+        messages.show(box.caption, box.icon, box.lead + e.text() + box.trail);
     } catch (const std::exception &e) {
-        messages.show(box.caption, box.icon, box.lead + QString::fromLocal8Bit(e.what()));
+        messages.show(box.caption, box.icon, box.lead + QString::fromLocal8Bit(e.what()) + box.trail);
     }
     return false;
 }

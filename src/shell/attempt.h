@@ -7,15 +7,22 @@
 
 namespace orbqz {
 
-// How an error that ends a step is shown: the caption and icon of the box, and a line put before
-// the error's own text.
+// How an error that ends a step is shown: the caption and icon of the box, a line put before the
+// error's own text, and one after it (what the failure means for the user).
 struct ErrorBox {
     QString caption = QStringLiteral("Erro");
     MessageIcon icon = MessageIcon::Error;
     QString lead; // e.g. "Erro ao Gravar os Dados!!!\r\r"
+    QString trail;
 
-    static ErrorBox warning() { return {QStringLiteral("Atenção"), MessageIcon::Warning, QString()}; }
-    static ErrorBox leading(const QString &lead) { return {QStringLiteral("Erro"), MessageIcon::Error, lead}; }
+    static ErrorBox warning(const QString &lead = {}, const QString &trail = {})
+    {
+        return {QStringLiteral("Atenção"), MessageIcon::Warning, lead, trail};
+    }
+    static ErrorBox leading(const QString &lead, const QString &trail = {})
+    {
+        return {QStringLiteral("Erro"), MessageIcon::Error, lead, trail};
+    }
 };
 
 // Runs `step`. An error that ends it is shown through `messages` in `box`, its own text kept (the

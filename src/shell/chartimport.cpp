@@ -51,10 +51,16 @@ int ChartImport::installedVersion() const
         writeVersion(0);
         return 0;
     }
+    // A damaged version file (an older build could leave it empty on a full disk) records no
+    // version: the import is offered, and a successful one writes the file again.
     Dataset table;
-    table.loadFromFile(existing);
-    table.first();
-    return table.isEmpty() ? 0 : int(table.asInt(QStringLiteral("versao")));
+    try {
+        table.loadFromFile(existing);
+        table.first();
+        return table.isEmpty() ? 0 : int(table.asInt(QStringLiteral("versao")));
+    } catch (const Error &) {
+        return 0;
+    }
 }
 
 bool ChartImport::tablesEmpty()
@@ -103,14 +109,13 @@ ChartImport::Result ChartImport::import()
         TransactionScope transaction(m_db);
         m_db.execute(QStringLiteral("DELETE FROM ORBQZ_CONPLA"));
         m_db.execute(QStringLiteral("DELETE FROM ORBQZ_TIPO"));
-        int refused = 0;
-        QString firstRefusal;
+        // The first refused row ends the import: after a full disk or a lost server every later row
+        // would fail the same way. Leaving the scope rolls the deletes back.
         const auto insert = [&](const QString &file, int row, const QString &sql, const QVariantList &values) {
             try {
                 m_db.execute(sql, values);
             } catch (const DatabaseError &e) {
-                if (refused++ == 0)
-                    firstRefusal = QStringLiteral("%1, linha %2: %3").arg(file, QString::number(row), e.text());
+                throw Error(QStringLiteral("%1, linha %2: %3").arg(file, QString::number(row), e.text()));
             }
             if (m_progress) {
                 m_progress->advance(0);
@@ -138,16 +143,18 @@ ChartImport::Result ChartImport::import()
                    QStringLiteral("INSERT INTO ORBQZ_CONPLA (CODTIPO, NUM_CONTABIL, DESC_CONTABIL) VALUES (?, ?, ?)"),
                    {group, accounts.value(QStringLiteral("NUM_CONTABIL")), accounts.value(QStringLiteral("DESC_CONTABIL"))});
         }
-        if (refused != 0)
-            throw Error(QStringLiteral("%1 linha(s) recusada(s) pela base de dados; a primeira: %2")
-                            .arg(QString::number(refused), firstRefusal));
         transaction.commit();
-        // Only a committed chart is recorded as installed; a kill before this line leaves the old
-        // version in the file, and the next start offers the import again.
-        writeVersion(kExpectedVersion);
-    }, ErrorBox::leading(QStringLiteral("Erro ao Importar o Plano de Contas!!!\r")));
+    }, ErrorBox::leading(QStringLiteral("Erro ao Importar o Plano de Contas!!!\r"),
+                         QStringLiteral("\rNada foi gravado: o plano de contas anterior continua em uso.")));
     if (!imported)
         return Result::Failed;
+    // Only a committed chart is recorded as installed; a kill before this line leaves the old
+    // version in the file, and the next start offers the import again.
+    const bool recorded = attempt(m_messages, [this] { writeVersion(kExpectedVersion); },
+                                  ErrorBox::warning(QStringLiteral("O Plano de Contas foi importado, mas a versão não pôde ser registrada:\r"),
+                                                    QStringLiteral("\rNa próxima abertura a importação será oferecida de novo.")));
+    if (!recorded)
+        return Result::ImportedVersionNotRecorded;
     m_messages.show(QStringLiteral("OK"), MessageIcon::Information, QStringLiteral("Importação Efetuada com Sucesso!!!"));
     return Result::Imported;
 }

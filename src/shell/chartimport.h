@@ -14,7 +14,9 @@ class Database;
 class ChartImport {
 public:
     static constexpr int kExpectedVersion = 4;
-    enum class Result { UpToDate, Declined, Imported, Failed };
+    // ImportedVersionNotRecorded: the chart was committed but its version file could not be written
+    // (the next start offers the import again).
+    enum class Result { UpToDate, Declined, Imported, ImportedVersionNotRecorded, Failed };
 
     ChartImport(Database &db, Config config, Messages &messages, ProgressObserver *progress = nullptr)
         : m_db(db), m_config(std::move(config)), m_messages(messages), m_progress(progress) {}
@@ -23,11 +25,12 @@ public:
     Result run();
 
     // Steps of run(), exposed for tests.
-    int installedVersion() const;   // the version file's first `versao` (0 when the file is missing: it is then written)
+    int installedVersion() const;   // the version file's first `versao` (0 when the file is missing, then written, or damaged)
     bool tablesEmpty();
     // The import itself, after the user said Yes: reads both chart files, then deletes and reloads
-    // the tables in one transaction; on success writes the expected version. Any failure leaves the
-    // tables and the version file as they were and names its cause.
+    // the tables in one transaction; on success writes the expected version. Any failure, the first
+    // row the server refuses included, leaves the tables and the version file as they were and
+    // names its cause; a version file that cannot be written after the commit is said as such.
     Result import();
 
 private:

@@ -6,7 +6,8 @@ namespace orbqz {
 
 // The suite's configuration file Zepho.ini. Section and key names are matched without regard to
 // case; values are kept raw (backslashes are path separators here). A missing file or key reads as
-// the key's default. The system never writes the file.
+// the key's default. The file may be UTF-8, Windows-1252 or UTF-16, its lines end in CR LF, LF or
+// CR. The system never writes the file.
 class Config {
 public:
     Config() = default;                       // no file: every key takes its default
@@ -30,7 +31,8 @@ public:
 
     // Without `Ano` and the base path (`Caminho_Base_Dados`; in server mode also `Diretorio_Servidor`)
     // no database or directory can be named: the paths would fall back to the current directory.
-    // Returns the message naming the first such key that is absent or blank; empty when all are set.
+    // Returns the message naming the first such key that is absent or blank, a year that is not four
+    // digits, or a path without a separator at its end (saying how to write it); empty when all are right.
     QString missingKeyMessage() const;
 
     // Builds a configuration from text, for tests and for the demo writer.

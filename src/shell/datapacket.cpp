@@ -4,10 +4,10 @@
 #include "shell/fieldvalue.h"
 #include "shell/textcodec.h"
 #include "shell/wholefile.h"
+#include "shell/xmlattributes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -675,7 +675,7 @@ private:
     [[noreturn]] void badValue(const FieldDef &field, QStringView text)
     {
         damaged(QStringLiteral("valor \"%1\" inválido para o campo %2 (%3)")
-                    .arg(text.left(60).toString(), field.name, dataPacketFieldType(field.kind)));
+                    .arg(this->text(text.left(60)), field.name, dataPacketFieldType(field.kind)));
     }
 
     QString text(QStringView value) const { return m_standIns ? restoreControls(value.toString()) : value.toString(); }
@@ -909,16 +909,17 @@ QByteArray dataPacketBytes(const Dataset &table)
 
 void writeDataPacket(const Dataset &table, const QString &path)
 {
-    const QByteArray bytes = dataPacketBytes(table);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeWholeFile(path, dataPacketBytes(table));
 }
 
 void readDataPacketBytes(Dataset &table, const QByteArray &bytes, const QString &nameForMessages)
 {
     QByteArray utf8 = utf8Packet(bytes);
+    // A row has an attribute per field: a table of this system has a few dozen at most.
+    constexpr int kMaxAttributes = 256;
+    if (const qint64 line = firstCrowdedElementLine(utf8, kMaxAttributes))
+        throw Error(QStringLiteral("O arquivo %1 não é um pacote de dados válido: um elemento tem mais de %2 atributos (linha %3).")
+                        .arg(QDir::toNativeSeparators(nameForMessages), QString::number(kMaxAttributes), QString::number(line)));
     const bool standIns = replaceControlReferences(utf8);
     Dataset loaded;
     if (table.fixedFields()) {

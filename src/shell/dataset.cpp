@@ -51,6 +51,12 @@ struct RowMeta {
     bool accepted = false; // a deletion accepted by apply-updates, removed at the next compaction
 };
 
+// A default-constructed variant (what most absent values are) is recognised without a call into Qt.
+inline bool isNullValue(const QVariant &v)
+{
+    return !v.metaType().iface() || v.isNull();
+}
+
 bool isIntegerKind(FieldKind kind)
 {
     return kind == FieldKind::Int16 || kind == FieldKind::Int32 || kind == FieldKind::Int64;
@@ -162,21 +168,27 @@ bool matches(const Wanted &w, const QVariant &stored)
 // One field's values of every stored row. Numbers, dates and times sit inline in eight bytes; texts
 // and any value of another type sit in a pool the rows point into, each repeated text once, so that
 // a large query's codes, blanks and flags cost an index each rather than a variant and a string.
-// Copies share the storage until one of them writes (a table kept aside for a rollback costs little).
+// A column that is mostly null (the flat table of an account file whose accounts each carry data of
+// their own names) keeps slots only for the rows that hold a value; it turns dense once a quarter
+// of its rows do. Copies share the storage until one of them writes (a table kept aside for a
+// rollback costs little).
 class ColumnData : public QSharedData {
 public:
     enum Tag : quint8 { Null, Inline, Pooled };
 
     explicit ColumnData(FieldKind kind = FieldKind::String) : m_kind(kind) {}
 
-    bool isNull(size_t r) const { return m_tags[r] == Null; }
+    bool isNull(size_t r) const { return slot(r) < 0; }
 
     QVariant value(size_t r) const
     {
-        switch (m_tags[r]) {
+        const qsizetype s = slot(r);
+        if (s < 0)
+            return QVariant();
+        switch (m_tags[size_t(s)]) {
         case Null: return QVariant();
-        case Inline: return decode(m_cells[r]);
-        case Pooled: return m_pool[size_t(m_cells[r])];
+        case Inline: return decode(m_cells[size_t(s)]);
+        case Pooled: return m_pool[size_t(m_cells[size_t(s)])];
         }
         return QVariant();
     }
@@ -184,58 +196,162 @@ public:
     // The text of a pooled text value, without a copy; null otherwise.
     const QString *text(size_t r) const
     {
-        if (m_tags[r] != Pooled)
+        const qsizetype s = slot(r);
+        if (s < 0 || m_tags[size_t(s)] != Pooled)
             return nullptr;
-        const QVariant &v = m_pool[size_t(m_cells[r])];
+        const QVariant &v = m_pool[size_t(m_cells[size_t(s)])];
         return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
     }
 
     // The integer of an inline integer value; false for anything else.
     bool integer(size_t r, qint64 *out) const
     {
-        if (m_tags[r] != Inline || !isIntegerKind(m_kind))
+        const qsizetype s = slot(r);
+        if (s < 0 || m_tags[size_t(s)] != Inline || !isIntegerKind(m_kind))
             return false;
-        *out = qint64(m_cells[r]);
+        *out = qint64(m_cells[size_t(s)]);
         return true;
     }
 
     void set(size_t r, const QVariant &v)
     {
-        if (v.isNull()) {
-            m_tags[r] = Null;
-        } else if (encode(v, &m_cells[r])) {
-            m_tags[r] = Inline;
-        } else {
-            m_cells[r] = pooled(v);
-            m_tags[r] = Pooled;
+        if (!m_sparse) {
+            store(r, v);
+            return;
         }
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), quint32(r));
+        const size_t s = size_t(at - m_rows.begin());
+        const bool present = at != m_rows.end() && *at == r;
+        if (isNullValue(v)) {
+            if (present)
+                eraseSlot(s);
+            return;
+        }
+        if (!present) {
+            m_rows.insert(at, quint32(r));
+            m_cells.insert(m_cells.begin() + std::ptrdiff_t(s), 0);
+            m_tags.insert(m_tags.begin() + std::ptrdiff_t(s), Null);
+        }
+        store(s, v);
+        densifyWhenFull();
     }
     void append(const QVariant &v)
     {
+        const size_t r = m_size++;
+        if (m_sparse) {
+            if (isNullValue(v))
+                return;
+            m_rows.push_back(quint32(r));
+        }
         m_cells.push_back(0);
         m_tags.push_back(Null);
-        set(m_tags.size() - 1, v);
+        store(m_tags.size() - 1, v);
+        if (m_sparse)
+            densifyWhenFull();
+    }
+    void appendNull()
+    {
+        if (m_sparse) {
+            ++m_size;
+            return;
+        }
+        append(QVariant());
     }
     void erase(size_t r)
     {
-        m_cells.erase(m_cells.begin() + std::ptrdiff_t(r));
-        m_tags.erase(m_tags.begin() + std::ptrdiff_t(r));
+        --m_size;
+        if (!m_sparse) {
+            eraseSlot(r);
+            return;
+        }
+        auto at = std::lower_bound(m_rows.begin(), m_rows.end(), quint32(r));
+        if (at != m_rows.end() && *at == r) {
+            const size_t s = size_t(at - m_rows.begin());
+            eraseSlot(s);
+            at = m_rows.begin() + std::ptrdiff_t(s);
+        }
+        for (; at != m_rows.end(); ++at)
+            --*at;
+    }
+    // The rows that hold a value, in order: a sparse column visits its values only.
+    void appendRowsWithValue(std::vector<int> &rows) const
+    {
+        if (m_sparse) {
+            rows.insert(rows.end(), m_rows.begin(), m_rows.end());
+            return;
+        }
+        for (size_t r = 0; r < m_tags.size(); ++r)
+            if (m_tags[r] != Null)
+                rows.push_back(int(r));
     }
     // Keeps the rows whose newIndex is not -1, in order.
     void compact(const std::vector<int> &newIndex)
     {
         size_t out = 0;
-        for (size_t r = 0; r < m_tags.size(); ++r) {
-            if (newIndex[r] < 0)
+        for (size_t s = 0; s < m_tags.size(); ++s) {
+            const int moved = newIndex[m_sparse ? size_t(m_rows[s]) : s];
+            if (moved < 0)
                 continue;
-            m_cells[out] = m_cells[r];
-            m_tags[out] = m_tags[r];
+            m_cells[out] = m_cells[s];
+            m_tags[out] = m_tags[s];
+            if (m_sparse)
+                m_rows[out] = quint32(moved);
             ++out;
         }
         m_cells.resize(out);
         m_tags.resize(out);
+        if (m_sparse)
+            m_rows.resize(out);
+        m_size = size_t(std::count_if(newIndex.begin(), newIndex.end(), [](int i) { return i >= 0; }));
     }
 private:
+    // Where row r's value sits; -1 for a row a sparse column holds no value for.
+    qsizetype slot(size_t r) const
+    {
+        if (!m_sparse)
+            return m_tags[r] == Null ? -1 : qsizetype(r);
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), quint32(r));
+        return at != m_rows.end() && *at == r ? qsizetype(at - m_rows.begin()) : -1;
+    }
+
+    void eraseSlot(size_t s)
+    {
+        m_cells.erase(m_cells.begin() + std::ptrdiff_t(s));
+        m_tags.erase(m_tags.begin() + std::ptrdiff_t(s));
+        if (m_sparse)
+            m_rows.erase(m_rows.begin() + std::ptrdiff_t(s));
+    }
+
+    // Dense storage costs nine bytes a row, sparse thirteen a value: dense once values fill a quarter
+    // of the rows (and at once for a column that fills every row).
+    void densifyWhenFull()
+    {
+        if (m_rows.size() * 4 <= m_size + 64)
+            return;
+        std::vector<quint64> cells(m_size, 0);
+        std::vector<quint8> tags(m_size, Null);
+        for (size_t s = 0; s < m_rows.size(); ++s) {
+            cells[m_rows[s]] = m_cells[s];
+            tags[m_rows[s]] = m_tags[s];
+        }
+        m_cells = std::move(cells);
+        m_tags = std::move(tags);
+        m_rows = std::vector<quint32>();
+        m_sparse = false;
+    }
+
+    void store(size_t s, const QVariant &v)
+    {
+        if (isNullValue(v)) {
+            m_tags[s] = Null;
+        } else if (encode(v, &m_cells[s])) {
+            m_tags[s] = Inline;
+        } else {
+            m_cells[s] = pooled(v);
+            m_tags[s] = Pooled;
+        }
+    }
+
     quint64 pooled(const QVariant &v)
     {
         if (m_interning && v.typeId() == QMetaType::QString) {
@@ -243,17 +359,33 @@ private:
             // Rows read in order often repeat the text above them: no hashing then.
             if (m_lastText < m_pool.size() && *static_cast<const QString *>(m_pool[m_lastText].constData()) == s)
                 return m_lastText;
-            const auto found = m_interned.constFind(s);
-            if (found != m_interned.constEnd()) {
-                m_lastText = *found;
-                return *found;
+            // A few texts are searched in the pool itself: a small table carries no hash.
+            if (m_pool.size() <= kTextsWithoutHash) {
+                for (size_t i = 0; i < m_pool.size(); ++i) {
+                    if (m_pool[i].typeId() == QMetaType::QString && *static_cast<const QString *>(m_pool[i].constData()) == s) {
+                        m_lastText = i;
+                        return i;
+                    }
+                }
+            } else {
+                if (!m_hashed) {
+                    m_hashed = true;
+                    for (size_t i = 0; i < m_pool.size(); ++i)
+                        if (m_pool[i].typeId() == QMetaType::QString)
+                            m_interned.insert(*static_cast<const QString *>(m_pool[i].constData()), quint32(i));
+                }
+                const auto found = m_interned.constFind(s);
+                if (found != m_interned.constEnd()) {
+                    m_lastText = *found;
+                    return *found;
+                }
+                m_interned.insert(s, quint32(m_pool.size()));
             }
             const quint32 index = quint32(m_pool.size());
             m_pool.push_back(v);
-            m_interned.insert(s, index);
             m_lastText = index;
             // A column of mostly distinct texts gains nothing from the look-ups.
-            if (m_pool.size() > 4096 && m_pool.size() * 2 > m_tags.size()) {
+            if (m_pool.size() > 4096 && m_pool.size() * 2 > m_size) {
                 m_interning = false;
                 m_interned = QHash<QString, quint32>();
             }
@@ -332,11 +464,17 @@ private:
         }
     }
 
+    static constexpr size_t kTextsWithoutHash = 8;
+
     FieldKind m_kind;
-    std::vector<quint64> m_cells;   // inline value, or pool index
-    std::vector<quint8> m_tags;     // Tag
+    size_t m_size = 0;              // rows
+    bool m_sparse = true;
+    std::vector<quint32> m_rows;    // sparse: the row of each slot, ascending
+    std::vector<quint64> m_cells;   // per slot: inline value, or pool index
+    std::vector<quint8> m_tags;     // per slot: Tag
     std::vector<QVariant> m_pool;
-    QHash<QString, quint32> m_interned; // text -> pool index, while interning pays
+    QHash<QString, quint32> m_interned; // text -> pool index, once the pool outgrows a linear search
+    bool m_hashed = false;
     size_t m_lastText = size_t(-1);     // the text interned last
     bool m_interning = true;
 };
@@ -399,11 +537,16 @@ struct Dataset::Impl {
             columnForWrite(f).set(size_t(r), values[f]);
     }
 
+    // The fields past the end of `values` are null.
     void appendRow(const std::vector<QVariant> &values, RowMeta meta = {})
     {
         rows.push_back(std::move(meta));
-        for (size_t f = 0; f < columns.size(); ++f)
-            columnForWrite(f).append(values[f]);
+        for (size_t f = 0; f < columns.size(); ++f) {
+            if (f < values.size())
+                columnForWrite(f).append(values[f]);
+            else
+                columnForWrite(f).appendNull();
+        }
     }
 
     // Empty columns for the fields.
@@ -423,15 +566,26 @@ struct Dataset::Impl {
 
     // --- fields
 
+    // A table of a few fields (most nested tables) is searched in order: no hash to build or keep.
+    static constexpr size_t kFieldsWithoutHash = 8;
+
     void indexFields()
     {
         indexByName.clear();
+        if (fields.size() <= kFieldsWithoutHash)
+            return;
         for (size_t i = 0; i < fields.size(); ++i)
             indexByName.insert(fields[i].name.toUpper(), int(i));
     }
 
     int fieldIndex(const QString &name)
     {
+        if (fields.size() <= kFieldsWithoutHash) {
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return int(i);
+            return -1;
+        }
         auto it = indexByName.constFind(name.toUpper());
         if (it != indexByName.constEnd() && fields[size_t(*it)].name.compare(name, Qt::CaseInsensitive) == 0)
             return *it;
@@ -1357,6 +1511,14 @@ QVariant Dataset::storedValue(int row, int field) const
     return d->cell(row, field);
 }
 
+std::vector<int> Dataset::storedRowsWithValue(int field) const
+{
+    d->checkFieldNumber(field);
+    std::vector<int> rows;
+    d->column(size_t(field)).appendRowsWithValue(rows);
+    return rows;
+}
+
 QVariant Dataset::storedOriginalValue(int row, int field) const
 {
     d->checkFieldNumber(field);
@@ -1405,12 +1567,12 @@ int Dataset::appendStoredRow(std::vector<QVariant> values)
 {
     if (values.size() > d->fields.size())
         throw Error(QStringLiteral("Linha com %1 valores numa tabela de %2 campos.").arg(values.size()).arg(d->fields.size()));
-    values.resize(d->fields.size());
     for (size_t f = 0; f < values.size(); ++f) {
         QVariant &v = values[f];
+        if (!v.metaType().iface())
+            continue;
         if (v.isNull()) {
-            if (v.isValid())
-                v = QVariant();
+            v = QVariant();
         } else if (!hasKindType(d->fields[f].kind, v)) {
             v = fieldvalue::convert(d->fields[f], v);
         }

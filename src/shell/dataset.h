@@ -147,13 +147,17 @@ public:
     // --- whole-table access for writers and apply-updates (all rows, filter ignored, storage order)
     int storedRowCount() const;
     QVariant storedValue(int row, int field) const;
+    // The stored rows whose value of the field is not null, in storage order; a mostly empty column
+    // (see the flat table of an account file) costs its values only, not its rows.
+    std::vector<int> storedRowsWithValue(int field) const;
     QVariant storedOriginalValue(int row, int field) const;
     RowStatus storedRowStatus(int row) const;
     // True for a deleted row, pending or accepted: it is no longer part of the table's content.
     bool storedRowRemoved(int row) const;
     const Dataset *storedNested(int row, int field) const;
     Dataset &storedNestedForWrite(int row, int field);
-    // Appends a row directly (readers, query loaders): no insert refusal, no change log entry.
+    // Appends a row directly (readers, query loaders): no insert refusal, no change log entry. The
+    // fields past the end of `values` are null.
     int appendStoredRow(std::vector<QVariant> values);
     void setStoredValue(int row, int field, const QVariant &value); // no change-log entry
     // After apply-updates: the row's change is accepted (merged) or kept pending. An accepted

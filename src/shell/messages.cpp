@@ -1,15 +1,38 @@
 #include "shell/messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orbqz {
+
+static bool isShownAsEscape(char16_t c)
+{
+    return (c < 0x20 && c != u'\n' && c != u'\t') || (c >= 0x7F && c <= 0x9F);
+}
+
+QString visibleText(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isShownAsEscape(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!isShownAsEscape(c.unicode()))
+            out += c;
+        else if (c.unicode() == 0)
+            out += QLatin1String("\\0");
+        else
+            out += QLatin1String("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+    }
+    return out;
+}
 
 QString messageForDisplay(const QString &text)
 {
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
+    return visibleText(out);
 }
 
 static const char *iconWord(MessageIcon icon)

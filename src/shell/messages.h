@@ -51,7 +51,13 @@ private:
     std::vector<bool> m_answers;
 };
 
-// Turns the "\r" line breaks of a message into the platform's line breaks.
+// The text with every control character but line feed and tab written as a visible escape ("\0",
+// "\x1B"), so that a NUL or a terminal's control sequence taken from a file neither cuts nor
+// garbles what is shown.
+QString visibleText(const QString &text);
+
+// Turns the "\r" line breaks of a message into the platform's line breaks; other control
+// characters are shown as visibleText() writes them.
 QString messageForDisplay(const QString &text);
 
 } // namespace orbqz

@@ -69,6 +69,8 @@ bool sameFigure(const QString &a, const QString &b)
 QString figureLabel(const FigureKey &key)
 {
     const auto &[period, datum, occurrence] = key;
+    if (datum.isEmpty()) // data without a name count from 1 (see FigureKey)
+        return occurrence > 1 ? QStringLiteral("(sem nome) (%1)").arg(occurrence) : QStringLiteral("(sem nome)");
     QString text = datum;
     if (occurrence > 0)
         text += QStringLiteral(" (%1)").arg(occurrence + 1);
@@ -151,7 +153,7 @@ private:
         const auto add = [&](const FigureKey &key, const QString *oldValue, const QString *newValue) {
             AccountDifference d;
             d.path = path + QStringList{QStringLiteral("Periodicidade_%1").arg(std::get<0>(key))};
-            if (!std::get<1>(key).isEmpty())
+            if (!isPeriodValue(key))
                 d.path << figureLabel(key);
             d.inOld = oldValue != nullptr;
             d.inNew = newValue != nullptr;

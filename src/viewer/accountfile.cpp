@@ -2,12 +2,15 @@
 
 #include "shell/error.h"
 #include "shell/wholefile.h"
+#include "shell/xmlattributes.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace orbqz {
 
@@ -57,6 +60,21 @@ std::vector<FieldDef> fieldsFrom(size_t level)
         fields.push_back(std::move(child));
     }
     return fields;
+}
+
+// An account file's elements carry seven attributes at most (see firstCrowdedElementLine).
+constexpr int kMaxAttributes = 20;
+
+void refuseCrowdedElements(const QByteArray &bytes, const QString &name)
+{
+    // A file in UTF-16 or UTF-32 is searched in its characters, not in its bytes.
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
+    const qint64 line = encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1
+                            ? firstCrowdedElementLine(QString(QStringDecoder(*encoding).decode(bytes)), kMaxAttributes)
+                            : firstCrowdedElementLine(bytes, kMaxAttributes);
+    if (line > 0)
+        throw Error(QStringLiteral("O arquivo %1 não é um arquivo de contas válido: um elemento tem mais de %2 atributos (linha %3).")
+                        .arg(QDir::toNativeSeparators(name), QString::number(kMaxAttributes), QString::number(line)));
 }
 
 class AccountFileReader {
@@ -176,12 +194,13 @@ const Dataset &childRows(const Dataset &table, int row, const QString &level)
 
 Dataset parseAccountFile(const QByteArray &bytes, const QString &nameForMessages)
 {
+    refuseCrowdedElements(bytes, nameForMessages);
     return AccountFileReader(bytes, nameForMessages).read();
 }
 
 Dataset readAccountFile(const QString &path)
 {
-    return parseAccountFile(readWholeFile(path), path);
+    return parseAccountFile(readWholeFile(path, accountfile::kMaxFileBytes), path);
 }
 
 } // namespace orbqz

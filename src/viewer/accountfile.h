@@ -27,6 +27,10 @@ inline const QString kTipo = QStringLiteral("tipo");
 inline const QString kConta = QStringLiteral("conta");
 inline const QString kPeriodicidade = QStringLiteral("periodicidade");
 inline const QString kDados = QStringLiteral("dados");
+// A court's account file holds a few hundred kilobytes whatever the town's size (the template fixes
+// its accounts); a file past this bound is refused before it is read. It keeps the viewer's memory
+// under about 200 MB whatever the file's shape.
+inline constexpr qint64 kMaxFileBytes = qint64(4) << 20;
 } // namespace accountfile
 
 // The fields of the root level, with the levels below as nested fields.
@@ -36,9 +40,10 @@ std::vector<FieldDef> accountFileFields();
 // (accountfile::kCadastro, ...); an empty table of that level when the row has none.
 const Dataset &childRows(const Dataset &table, int row, const QString &level);
 
-// Reads an account file. A file that is missing, unreadable, not well-formed or not an account file
-// (another root element, an element out of place, a period whose `properties` or an account whose
-// `id` is not a whole number) is an Error that names the file, the line and what is wrong.
+// Reads an account file. A file that is missing, unreadable, larger than accountfile::kMaxFileBytes,
+// not well-formed or not an account file (another root element, an element out of place or with
+// more than twenty attributes, a period whose `properties` or an account whose `id` is not a whole
+// number) is an Error that names the file, the line and what is wrong.
 Dataset readAccountFile(const QString &path);
 Dataset parseAccountFile(const QByteArray &bytes, const QString &nameForMessages);
 

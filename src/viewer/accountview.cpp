@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -57,14 +58,24 @@ public:
         const auto found = m_byKey.find(key);
         if (found != m_byKey.end())
             return found->second;
+        if (fields.size() >= size_t(kMaxFlatColumns))
+            throw Error(QStringLiteral("A tabela deste tipo teria mais de %1 colunas: suas contas têm dados de nomes "
+                                       "diferentes demais, e o arquivo parece danificado.")
+                            .arg(kMaxFlatColumns));
         const auto &[period, datum, occurrence] = key;
-        const QString base = datum.isEmpty() ? QStringLiteral("Periodicidade_%1").arg(period)
+        const QString base = isPeriodValue(key) ? QStringLiteral("Periodicidade_%1").arg(period)
                                              : QStringLiteral("%1_%2").arg(datum).arg(period);
-        // Names are unique without regard to case; a second datum of one name in a period is rare.
+        // Names are unique without regard to case; a second datum of one name in a period is rare,
+        // but a file may repeat one thousands of times: each base name remembers its next number.
         QString name = base;
-        for (int n = 2; m_names.contains(name.toLower()); ++n)
-            name = QStringLiteral("%1 (%2)").arg(base).arg(n);
-        const int index = datum.isEmpty() ? add(FieldDef::of(name, FieldKind::Int32)) : add(FieldDef::string(name, 25));
+        if (m_names.contains(name.toLower())) {
+            int &next = m_nextNumber[base.toLower()];
+            next = std::max(next, 2);
+            do
+                name = QStringLiteral("%1 (%2)").arg(base).arg(next++);
+            while (m_names.contains(name.toLower()));
+        }
+        const int index = isPeriodValue(key) ? add(FieldDef::of(name, FieldKind::Int32)) : add(FieldDef::string(name, 25));
         m_byKey.emplace(key, index);
         keys.push_back(key);
         return index;
@@ -81,7 +92,8 @@ private:
         return int(fields.size()) - 1;
     }
     std::map<FigureKey, int> m_byKey;
-    QSet<QString> m_names;
+    QSet<QString> m_names;            // lower case
+    QHash<QString, int> m_nextNumber; // lower-case base name -> the number its next copy tries
 };
 
 } // namespace
@@ -140,7 +152,7 @@ std::vector<std::pair<FigureKey, QString>> accountFigures(const Dataset &account
         const Dataset &data = childRows(periods, p, accountfile::kDados);
         const int dataProperties = data.fieldIndex(kProperties);
         const int dataValue = data.fieldIndex(kValue);
-        QHash<QString, int> seen;
+        QHash<QString, int> seen{{QString(), 1}}; // occurrence 0 of no name is the period's own value
         for (int d = 0; d < data.storedRowCount(); ++d) {
             const QString datum = data.storedValue(d, dataProperties).toString();
             figures.emplace_back(FigureKey{k, datum, seen[datum]++}, data.storedValue(d, dataValue).toString());
@@ -159,21 +171,25 @@ Dataset buildFlatTable(const Dataset &accounts, std::vector<FigureKey> *columnKe
             columns.column(figure.first);
     }
 
-    Dataset flat(columns.fields);
+    const qint64 cells = qint64(accounts.storedRowCount()) * qint64(columns.fields.size());
+    if (cells > kMaxFlatCells)
+        throw Error(QStringLiteral("A tabela deste tipo teria %1 linhas e %2 colunas, mais de %3 milhões de células: "
+                                   "grande demais para mostrar, e o arquivo parece danificado.")
+                        .arg(QString::number(accounts.storedRowCount()), QString::number(columns.fields.size()),
+                             QString::number(kMaxFlatCells / 1'000'000)));
+    Dataset flat(std::move(columns.fields));
     const int name = accounts.fieldIndex(kName);
     const int value = accounts.fieldIndex(kValue);
     const int id = accounts.fieldIndex(kId);
+    // An account holds a value in the columns of its own figures only: a table of many columns
+    // that each account fills few of is stored and built in the size of its values.
     for (int a = 0; a < accounts.storedRowCount(); ++a) {
-        std::vector<QVariant> row(columns.fields.size());
-        row[0] = accounts.storedValue(a, name);
-        row[1] = accounts.storedValue(a, value);
         const QString idText = accounts.storedValue(a, id).toString().trimmed();
-        row[2] = idText.isEmpty() ? QVariant() : QVariant(idText.toInt());
-        for (const auto &[key, text] : figures[size_t(a)]) {
-            const int column = columns.column(key);
-            row[size_t(column)] = std::get<1>(key).isEmpty() ? QVariant(text.toInt()) : QVariant(text);
-        }
-        flat.appendStoredRow(std::move(row));
+        const int row = flat.appendStoredRow({accounts.storedValue(a, name), accounts.storedValue(a, value),
+                                              idText.isEmpty() ? QVariant() : QVariant(idText.toInt())});
+        for (const auto &[key, text] : figures[size_t(a)])
+            flat.setStoredValue(row, columns.column(key),
+                                isPeriodValue(key) ? QVariant(text.toInt()) : QVariant(text));
     }
     flat.first();
     if (columnKeys)

@@ -48,8 +48,13 @@ AccountMenu buildAccountMenu(const Dataset &file);
 const Dataset &typeAccounts(const Dataset &file, const AccountMenuEntry &entry);
 
 // A figure of an account: its period k (from 1) and, for a datum, the datum's name and which of the
-// data of that name in the period it is (from 0); a period's own value has an empty datum name.
+// data of that name in the period it is (from 0); a period's own value has an empty datum name and
+// occurrence 0, so that data without a name count from 1.
 using FigureKey = std::tuple<int, QString, int>;
+inline bool isPeriodValue(const FigureKey &key)
+{
+    return std::get<1>(key).isEmpty() && std::get<2>(key) == 0;
+}
 // The figures of one account row of `accounts`, in file order: each period's own value (its
 // `properties`), then the values of its data.
 std::vector<std::pair<FigureKey, QString>> accountFigures(const Dataset &accounts, int row);
@@ -59,6 +64,11 @@ std::vector<std::pair<FigureKey, QString>> accountFigures(const Dataset &account
 // "<datum>_<k>" per datum. The columns follow the first account; periods and data that only later
 // accounts have get their columns after those, so that every figure is shown. `columnKeys`, when
 // given, receives the figure of each column after "Id".
+// A type's accounts have a few dozen columns; a table of more than kMaxFlatColumns columns or
+// kMaxFlatCells cells (rows times columns) comes of a damaged file and is refused with an Error
+// before it is built, so that neither its columns nor its CSV outgrow a workstation's memory.
+inline constexpr int kMaxFlatColumns = 50'000;
+inline constexpr qint64 kMaxFlatCells = 100'000'000;
 Dataset buildFlatTable(const Dataset &accounts, std::vector<FigureKey> *columnKeys = nullptr);
 
 // The printed report's optional columns (at most eight): the first period's "Periodicidade" column,

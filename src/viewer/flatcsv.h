@@ -10,4 +10,8 @@ namespace orbqz {
 // hold a separator, a quote or a line break; UTF-8 with a byte-order mark, CR LF line ends.
 QByteArray flatTableCsv(const Dataset &flat);
 
+// The same table for a terminal: no byte-order mark, LF line ends, and control characters of the
+// texts written as visible escapes (see visibleText).
+QByteArray flatTableText(const Dataset &flat);
+
 } // namespace orbqz

@@ -20,6 +20,13 @@ void TestConfigKeys::incompleteConfigurationIsRefused_data()
     QTest::newRow("no base path") << QByteArray("[ZEPHO]\nAno=2024\n") << "Caminho_Base_Dados";
     QTest::newRow("server mode without the workstation's path")
         << QByteArray("[ZEPHO]\nAno=2024\nServidor=servidor\nCaminho_Base_Dados=/dados/ZEPHO_8/\n") << "Diretorio_Servidor";
+    QTest::newRow("year of two digits") << QByteArray("[ZEPHO]\nAno=24\nCaminho_Base_Dados=/dados/ZEPHO_8/\n") << "Ano=2024";
+    // Joined as written, the path would name /dados/ZEPHO_8ARQ2024: the message shows it mended.
+    QTest::newRow("base path without its separator")
+        << QByteArray("[ZEPHO]\nAno=2024\nCaminho_Base_Dados=/dados/ZEPHO_8\n") << "Caminho_Base_Dados=/dados/ZEPHO_8/";
+    QTest::newRow("workstation's path without its separator")
+        << QByteArray("[ZEPHO]\nAno=2024\nServidor=servidor\nCaminho_Base_Dados=/dados/ZEPHO_8/\nDiretorio_Servidor=Z:\\ZEPHO_8\n")
+        << "Diretorio_Servidor=Z:\\ZEPHO_8\\";
 }
 
 void TestConfigKeys::incompleteConfigurationIsRefused()

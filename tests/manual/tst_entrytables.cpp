@@ -2,6 +2,7 @@
 // unreadable files, the PPP number check, and the generator reading what was typed.
 #include "generator/section_harness.h"
 #include "manual/entrytables.h"
+#include "support/fulldisk.h"
 #include "shell/datapacket.h"
 #include "shell/error.h"
 
@@ -196,6 +197,9 @@ void TestEntryTables::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::newRow("read-only directory") << "read-only";
+    // A small file is written only when committed: a full disk must fail the save there too.
+    QTest::newRow("full disk") << "full disk";
+    QTest::newRow("read-only disk") << "read-only disk";
     QTest::newRow("figure that is no number") << "not a number";
     QTest::newRow("copy of an unreadable file blocked") << "bak blocked";
 }
@@ -222,6 +226,13 @@ void TestEntryTables::failedSaveKeepsOldFile()
     file.table().setValue(QStringLiteral("ANO3"), typed);
     if (cause == QLatin1String("read-only"))
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    std::unique_ptr<FullDisk> disk;
+    if (cause.endsWith(QLatin1String("disk"))) {
+        disk = std::make_unique<FullDisk>(dir.path());
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->whyNotMounted()));
+        QVERIFY(cause == QLatin1String("full disk") ? disk->fill() : disk->makeReadOnly());
+    }
     QVERIFY_THROWS_EXCEPTION(Error, file.save());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(bytesOf(file.path()), before);

@@ -110,6 +110,9 @@ private slots:
     void declinedUpgradeEmptiesTheTables();
     void failedImportKeepsTheOldChart_data();
     void failedImportKeepsTheOldChart();
+    void firstRefusedRowEndsTheImport();
+    void unwritableVersionIsSaidAfterTheCommit();
+    void damagedVersionFileOffersTheImport();
 };
 
 void TestChartImport::upToDateChartIsLeftAlone()
@@ -210,6 +213,72 @@ void TestChartImport::failedImportKeepsTheOldChart()
     inst.closeDb(); // the old chart as another connection sees it
     QCOMPARE(chart(inst.db()), kOldChart);
     QCOMPARE(versionInFile(dir), 3);
+}
+
+// A full database volume refuses every row after the first: the import stops there.
+void TestChartImport::firstRefusedRowEndsTheImport()
+{
+    TestInstallation inst;
+    installOldChart(inst, 3);
+    const QString dir = inst.tabdefDir();
+    writeNewChart(dir);
+    QList<Account> accounts{{QStringLiteral("ABCDEFGH"), QStringLiteral("9"), QStringLiteral("grupo longo")}};
+    for (int n = 0; n < 500; ++n)
+        accounts.append({QStringLiteral("A1"), QStringLiteral("2.%1").arg(n), QStringLiteral("conta")});
+    writeAccounts(dir, accounts);
+    RecordedMessages messages;
+    messages.scriptAnswers({true});
+    const qint64 statementsBefore = inst.db().stats().statementsExecuted;
+    QCOMPARE(ChartImport(inst.db(), inst.config(), messages).run(), ChartImport::Result::Failed);
+    // The two deletes and the three groups ran; the refused account (not counted) was the last.
+    QCOMPARE(inst.db().stats().statementsExecuted - statementsBefore, qint64(5));
+    const QString said = messages.entries().back().text;
+    QVERIFY2(said.contains(QStringLiteral("ORBQZCONPLA2008.XML, linha 1:")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("plano de contas anterior continua")), qPrintable(said));
+    inst.closeDb();
+    QCOMPARE(chart(inst.db()), kOldChart);
+    QCOMPARE(versionInFile(dir), 3);
+}
+
+// The chart is committed, then its version cannot be written (here a folder holds the file's name):
+// the message says the chart is in and the next start offers the import again.
+void TestChartImport::unwritableVersionIsSaidAfterTheCommit()
+{
+    TestInstallation inst;
+    installOldChart(inst, 3);
+    const QString dir = inst.tabdefDir();
+    writeNewChart(dir);
+    QVERIFY(QFile::remove(dir + QStringLiteral("Vrs_plano_orbqz.xml")));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("Vrs_plano_orbqz.xml")));
+    RecordedMessages messages;
+    QCOMPARE(ChartImport(inst.db(), inst.config(), messages).import(), ChartImport::Result::ImportedVersionNotRecorded);
+    QCOMPARE(messages.entries().size(), std::size_t(1));
+    const RecordedMessages::Entry &said = messages.entries().front();
+    QCOMPARE(said.icon, MessageIcon::Warning);
+    QVERIFY2(said.text.startsWith(QStringLiteral("O Plano de Contas foi importado, mas a versão não pôde ser registrada")),
+             qPrintable(said.text));
+    QVERIFY2(said.text.contains(QStringLiteral("Vrs_plano_orbqz.xml")), qPrintable(said.text));
+    inst.closeDb();
+    QCOMPARE(chart(inst.db()), kNewChart);
+}
+
+// A version file emptied by an older build on a full disk records no version: the import is
+// offered and writes it again.
+void TestChartImport::damagedVersionFileOffersTheImport()
+{
+    TestInstallation inst;
+    installOldChart(inst, ChartImport::kExpectedVersion);
+    const QString dir = inst.tabdefDir();
+    writeNewChart(dir);
+    QFile emptied(dir + QStringLiteral("Vrs_plano_orbqz.xml"));
+    QVERIFY(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    emptied.close();
+    RecordedMessages messages;
+    messages.scriptAnswers({true});
+    QCOMPARE(ChartImport(inst.db(), inst.config(), messages).run(), ChartImport::Result::Imported);
+    QCOMPARE(messages.texts(), (QStringList{kOffer, QStringLiteral("Importação Efetuada com Sucesso!!!")}));
+    QCOMPARE(chart(inst.db()), kNewChart);
+    QCOMPARE(versionInFile(dir), ChartImport::kExpectedVersion);
 }
 
 QTEST_GUILESS_MAIN(TestChartImport)

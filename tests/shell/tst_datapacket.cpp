@@ -379,6 +379,11 @@ void TestDataPacket::damaged_data()
         << QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/>\n<FIELD attrname=\"a\"/></FIELDS></METADATA></DATAPACKET>")
         << "declarado duas vezes" << 2;
     QTest::newRow("undefined entity") << head + "<ROW N=\"&foo;\"/>" + tail << "XML" << 3;
+    // Qt's reader would compare the attributes pairwise for minutes: refused before it reads.
+    QByteArray crowded = "<ROW";
+    for (int i = 0; i < 257; ++i)
+        crowded += " A" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("row of too many attributes") << head + crowded + "/>" + tail << "mais de 256 atributos" << 3;
     QByteArray bomb = "<DATAPACKET><METADATA><FIELDS>";
     for (int i = 0; i < 200; ++i)
         bomb += "<FIELD attrname=\"N\" fieldtype=\"nested\"><FIELDS>";

@@ -64,6 +64,7 @@ private slots:
     void storedValuesComeBackExactly_data();
     void storedValuesComeBackExactly();
     void acceptingStoredRowsWhileWalkingForward();
+    void mostlyEmptyColumnsKeepEveryValue();
 };
 
 void TestDataset::navigation()
@@ -580,4 +581,77 @@ void TestDataset::acceptingStoredRowsWhileWalkingForward()
 }
 
 QTEST_APPLESS_MAIN(TestDataset)
+// A column keeps only the rows that hold a value while most are null, and turns dense when values
+// fill it: through appends, writes, deletions of kept and of inserted rows, in every phase, each row
+// reads back what a plain list of rows holds.
+void TestDataset::mostlyEmptyColumnsKeepEveryValue()
+{
+    QRandomGenerator random(26);
+    Dataset table({FieldDef::string(QStringLiteral("TEXTO"), 20), FieldDef::of(QStringLiteral("N"), FieldKind::Int32)});
+    std::vector<std::array<QVariant, 2>> model;
+    std::vector<int> inserted; // stored rows appended through append() and post(), still pending
+    const auto check = [&](int step) {
+        QCOMPARE(table.storedRowCount(), int(model.size()));
+        for (int f = 0; f < 2; ++f) {
+            std::vector<int> withValue;
+            for (size_t r = 0; r < model.size(); ++r) {
+                if (table.storedValue(int(r), f) != model[r][size_t(f)])
+                    QFAIL(qPrintable(QStringLiteral("step %1, row %2, field %3").arg(step).arg(r).arg(f)));
+                if (!model[r][size_t(f)].isNull())
+                    withValue.push_back(int(r));
+            }
+            QVERIFY2(table.storedRowsWithValue(f) == withValue, qPrintable(QString::number(step)));
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // Mostly empty, then mostly full, then half and half.
+        const int fillPercent = step < 1000 ? 5 : step < 2000 ? 90 : 50;
+        const auto valueOf = [&](int f) {
+            if (int(random.bounded(100)) >= fillPercent)
+                return QVariant();
+            const int n = int(random.bounded(1000));
+            return f == 0 ? QVariant(QStringLiteral("t%1").arg(n % 7)) : QVariant(n);
+        };
+        const int op = int(random.bounded(10));
+        if (op < 4 || model.empty()) {
+            const std::array<QVariant, 2> row{valueOf(0), valueOf(1)};
+            table.appendStoredRow({row[0], row[1]});
+            model.push_back(row);
+        } else if (op < 7) {
+            const int r = int(random.bounded(quint32(model.size())));
+            const int f = int(random.bounded(2));
+            const QVariant value = valueOf(f);
+            table.setStoredValue(r, f, value);
+            model[size_t(r)][size_t(f)] = value;
+        } else if (op == 7) {
+            table.append();
+            const QVariant value = valueOf(1);
+            table.setValue(1, value);
+            table.post();
+            inserted.push_back(int(model.size()));
+            model.push_back({QVariant(), value});
+        } else if (op == 8 && !inserted.empty()) {
+            // A pending new row deleted: it leaves the storage at once.
+            const int r = inserted[random.bounded(quint32(inserted.size()))];
+            table.setRecNo(r + 1);
+            table.deleteRow();
+            model.erase(model.begin() + r);
+            inserted.erase(std::find(inserted.begin(), inserted.end(), r));
+            for (int &i : inserted)
+                i -= i > r ? 1 : 0;
+        } else {
+            // A kept row deleted, then the change log merged: the rows after it move up.
+            const int r = int(random.bounded(quint32(model.size())));
+            table.setRecNo(r + 1);
+            table.deleteRow();
+            table.mergeChangeLog();
+            model.erase(model.begin() + r);
+            inserted.clear();
+        }
+        check(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 #include "tst_dataset.moc"

@@ -20,6 +20,8 @@ private slots:
     void createsDirectoryOneLevel();
     void creationFailureNamesTheDirectory();
     void configReading();
+    void configFileAsWindowsEditorsSaveIt_data();
+    void configFileAsWindowsEditorsSaveIt();
     void missingConfigFileGivesDefaults();
     void installedConfigSearch_data();
     void installedConfigSearch();
@@ -138,6 +140,41 @@ void TestPaths::configReading()
     QCOMPARE(c.value("caminho_base_dados"), QString("C:\\A B\\")); // backslashes kept, quotes dropped
     QCOMPARE(c.value("Servidor", "x"), QString("x"));
     QCOMPARE(c.value("Outra", "ANO", QString()), QString("1999"));
+}
+
+void TestPaths::configFileAsWindowsEditorsSaveIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("; configuração\r\n[ZEPHO]\r\nAno=2024\r\nCaminho_Base_Dados=C:\\ZEPHO_8\\\r\n");
+    const auto utf16 = [](const QString &s, bool bigEndian, bool mark) {
+        QByteArray bytes = mark ? (bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) : QByteArray();
+        for (const QChar c : s) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{1, high} + low : QByteArray{1, low} + high;
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("Windows-1252") << text.toLatin1();
+    QTest::newRow("UTF-16, little end first") << utf16(text, false, true);
+    QTest::newRow("UTF-16, big end first") << utf16(text, true, true);
+    QTest::newRow("UTF-16 without a byte-order mark") << utf16(text, false, false);
+    QTest::newRow("lines ended by CR alone") << QString(text).remove(u'\n').toUtf8();
+}
+
+void TestPaths::configFileAsWindowsEditorsSaveIt()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir tmp;
+    QFile file(tmp.filePath("Zepho.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Config config(file.fileName());
+    QCOMPARE(config.value("Ano"), QString("2024"));
+    QCOMPARE(config.value("Caminho_Base_Dados"), QString("C:\\ZEPHO_8\\"));
+    QCOMPARE(config.missingKeyMessage(), QString());
 }
 
 void TestPaths::missingConfigFileGivesDefaults()

@@ -36,6 +36,11 @@ private slots:
     void readsEveryLevelInOrder();
     void refusesWhatIsNoAccountFile_data();
     void refusesWhatIsNoAccountFile();
+    void refusesAFileBeyondItsBound_data();
+    void refusesAFileBeyondItsBound();
+    void refusesATableTooLargeToShow_data();
+    void refusesATableTooLargeToShow();
+    void namelessDataAreFiguresOfTheirOwn();
     void menuCaptions();
     void flatTableOfTwoPeriods();
     void flatTableTakesEveryAccountsColumns();
@@ -87,6 +92,18 @@ void TestAccountFile::refusesWhatIsNoAccountFile_data()
     QTest::newRow("account id not a number")
         << oneType(QStringLiteral("\n") + account(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("x1")))
         << 4 << QStringLiteral("id de <conta> vale \"x1\"");
+    // Qt's reader would compare each attribute with every other one: refused before it reads.
+    const QString crowded = [] {
+        QString attributes;
+        for (int a = 0; a < 21; ++a)
+            attributes += QStringLiteral(" a%1=\"1\"").arg(a);
+        return QStringLiteral("\n<conta name=\"A\" value=\"1\" id=\"1\"%1/>").arg(attributes);
+    }();
+    QTest::newRow("element with too many attributes") << oneType(crowded) << 4 << QStringLiteral("mais de 20 atributos");
+    QByteArray utf16("\xFF\xFE");
+    const QString crowdedText = QString::fromLatin1(oneType(crowded)).replace(QStringLiteral("iso-8859-1"), QStringLiteral("UTF-16"));
+    utf16.append(reinterpret_cast<const char *>(crowdedText.utf16()), crowdedText.size() * 2);
+    QTest::newRow("the same in UTF-16") << utf16 << 4 << QStringLiteral("mais de 20 atributos");
     QTest::newRow("child of a datum")
         << oneType(account(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"),
                            QStringLiteral("<periodicidade properties=\"1\"><dados properties=\"v\" value=\"1\">\n<dados/></dados></periodicidade>")))
@@ -107,6 +124,88 @@ void TestAccountFile::refusesWhatIsNoAccountFile()
         QVERIFY2(e.text().contains(what), qPrintable(e.text()));
         QVERIFY2(e.text().endsWith(QStringLiteral("(linha %1).").arg(line)), qPrintable(e.text()));
     }
+}
+
+void TestAccountFile::refusesAFileBeyondItsBound_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("device without end") << "/dev/zero" << qint64(0);
+    QTest::newRow("one byte past the bound") << "" << accountfile::kMaxFileBytes + 1;
+}
+
+// Refused before it is read whole, and said so.
+void TestAccountFile::refusesAFileBeyondItsBound()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    if (path.isEmpty()) {
+        path = dir.filePath(accountfile::kFileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    try {
+        readAccountFile(path);
+        QFAIL("read");
+    } catch (const Error &e) {
+        QVERIFY2(e.text().contains(path) && e.text().contains(QStringLiteral("tem mais de 4 MB")), qPrintable(e.text()));
+    }
+}
+
+void TestAccountFile::refusesATableTooLargeToShow_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<int>("names"); // data of distinct names in the first account's one period
+    QTest::addColumn<QString>("what");
+    QTest::newRow("columns") << 1 << kMaxFlatColumns << QStringLiteral("mais de 50000 colunas");
+    QTest::newRow("cells") << 10001 << 10000 << QStringLiteral("10001 linhas e 10004 colunas, mais de 100 milhões de células");
+}
+
+// Accounts whose data carry ever other names would make a table no workstation holds (and a CSV of
+// gigabytes): the type is refused with a message, before the table is built.
+void TestAccountFile::refusesATableTooLargeToShow()
+{
+    QFETCH(int, accounts);
+    QFETCH(int, names);
+    QFETCH(QString, what);
+    QStringList data;
+    for (int n = 0; n < names; ++n)
+        data << QStringLiteral("d%1=1").arg(n);
+    QString body = account(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), period(1, data));
+    for (int a = 1; a < accounts; ++a)
+        body += account(QStringLiteral("B"), QString::number(a), QStringLiteral("1"));
+    const Dataset file = parseAccountFile(oneType(body), QStringLiteral("x.xml"));
+    try {
+        buildFlatTable(typeAccounts(file, buildAccountMenu(file).entries.at(0)));
+        QFAIL("built");
+    } catch (const Error &e) {
+        QVERIFY2(e.text().contains(what), qPrintable(e.text()));
+    }
+}
+
+// A datum without a name is a figure of its own, beside the period's value: its own column, and a
+// file compared with itself shows no difference.
+void TestAccountFile::namelessDataAreFiguresOfTheirOwn()
+{
+    const auto fileWith = [](const QString &second) {
+        return parseAccountFile(oneType(account(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"),
+                                                QStringLiteral("<periodicidade properties=\"2\"><dados value=\"5.00\"/>"
+                                                               "<dados value=\"%1\"/></periodicidade>")
+                                                    .arg(second))),
+                                QStringLiteral("x.xml"));
+    };
+    const Dataset file = fileWith(QStringLiteral("6.00"));
+    Dataset flat = buildFlatTable(typeAccounts(file, buildAccountMenu(file).entries.at(0)));
+    QCOMPARE(fieldNames(flat), QStringList({"Name", "Value", "Id", "Periodicidade_1", "_1", "_1 (2)"}));
+    QCOMPARE(flat.asInt(QStringLiteral("Periodicidade_1")), 2);
+    QCOMPARE(flat.asString(QStringLiteral("_1 (2)")), QStringLiteral("6.00"));
+    QVERIFY(compareAccountFiles(file, file).empty());
+    const auto differences = compareAccountFiles(file, fileWith(QStringLiteral("7.00")));
+    QCOMPARE(differences.size(), size_t(1));
+    QVERIFY2(describeDifference(differences[0]).endsWith(QStringLiteral("Periodicidade_1 › (sem nome) (2): 6.00 → 7.00")),
+             qPrintable(describeDifference(differences[0])));
 }
 
 void TestAccountFile::menuCaptions()

@@ -1,13 +1,13 @@
 #include "viewer/report/accountreport.h"
 
 #include "shell/error.h"
+#include "shell/wholefile.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -237,21 +237,18 @@ void AccountReport::paintFooter(QPainter &painter, const Geometry &g) const
 
 void AccountReport::writePdf(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Painted in memory first, then written whole like every other file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(pageLayout());
         writer.setResolution(300);
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("ORB/QZ (XML)"));
         print(writer);
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeWholeFile(path, pdf.data());
 }
 
 } // namespace orbqz

@@ -210,9 +210,10 @@ void TestEntryWindows::failedSaveKeepsFileAndEdits()
     QVERIFY(QDir().mkpath(path + QStringLiteral("/in the way")));
     w->confirm();
     QCOMPARE(in.messages.entries().size(), size_t(1));
-    // The reason, which names the file, under the system's text.
+    // The system's text, then the file and why it could not be written.
     const QString said = in.messages.texts().front();
-    QVERIFY2(said.startsWith(QStringLiteral("Erro ao Gravar os Dados!!!\r\r")) && said.contains(QFileInfo(path).fileName()),
+    QVERIFY2(said.startsWith(QStringLiteral("Erro ao Gravar os Dados!!!\r\r")) && said.contains(path)
+                 && said.contains(QStringLiteral("já existe uma pasta com esse nome")),
              qPrintable(said));
     QCOMPARE(in.messages.entries().front().caption, QStringLiteral("Erro"));
     QVERIFY(w->editing());
